@@ -226,10 +226,11 @@ def layout_radio(q, n, rng):
     if rng.random() < 0.5:
         head += f'<span class="sc">{score_text(rng)}</span>'
     head += "</div>"
-    judge = q["type"] == "判断题"
+    # 判断题 choices come with letters on some sites, without on others.
+    lettered = q["type"] != "判断题" or rng.random() < 0.5
     items = []
     for i, o in enumerate(q["options"]):
-        letter = "" if judge and rng.random() < 0.5 else f"{LETTERS[i]}. "
+        letter = f"{LETTERS[i]}. " if lettered else ""
         items.append(f'<li><label><input type="{kind}" name="q{n}" value="{LETTERS[i]}"> '
                      f'<span class="opt">{esc(letter + o)}</span></label></li>')
     opts = f'<ul class="opts">{"".join(items)}</ul>' if items else ""
