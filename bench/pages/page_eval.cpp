@@ -232,6 +232,9 @@ public:
         if (doc.isNull() || row.isEmpty())
             return s;
         s.row = rowOf(row);
+        if (s.row < 0)
+            qFatal("find --html showed a row the bank does not hold: %s",
+                   qPrintable(row.value(u"题目内容"_qs).toString()));
         const QJsonValue matches = row.value(u"matches"_qs);
         s.matches = matches.isString() ? LookupResult::kMostCounted + 1 : matches.toInteger();
         s.how = row.value(u"match"_qs).toString();
