@@ -232,6 +232,15 @@ QString looseFragment(QStringView fragment, qsizetype stopAfter)
 QList<qsizetype> looseSourceIndexes(QStringView text)
 {
     QList<qsizetype> sources;
+    if (!needsNormalising(text)) {
+        // Each unit stands for itself or is dropped: no string per character.
+        const auto &table = unitTable();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (table[text[i].unicode()] != 0)
+                sources.append(i);
+        }
+        return sources;
+    }
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype width =
             QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() ? 2 : 1;
