@@ -3,9 +3,8 @@
 #include "search/LooseText.h"
 #include "search/TextFold.h"
 
-PastedText::PastedText(QStringView paste)
-    : text(paste.toString()), folded(foldText(paste)), loose(looseText(paste)),
-      sources(looseSourceIndexes(paste))
+PastedText::PastedText(QStringView paste) : text(paste.toString()), folded(foldText(paste))
 {
+    loose = looseTextByCharacter(paste, &sources);
     traced = sources.size() == loose.size();
 }

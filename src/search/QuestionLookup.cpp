@@ -139,21 +139,26 @@ qsizetype longestExplained(const QuestionTable &table)
 }
 
 // The placed questions that no longer one holds with other words around them: those leave
-// the longer one's words unaccounted for, whatever else the paste holds.
-QList<WholeQuestionIndex::Placement> outermost(QStringView loose,
+// the longer one's words unaccounted for, whatever else the paste holds. Only these are
+// compared with the paste unit by unit.
+QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, QStringView loose,
                                                QList<WholeQuestionIndex::Placement> placed)
 {
+    // How many units that no decoration is made of stand before each place.
+    std::vector<qsizetype> others(std::size_t(loose.size()) + 1, 0);
+    for (qsizetype i = 0; i < loose.size(); ++i)
+        others[i + 1] = others[i] + PasteExplanation::holdsOtherWords(loose.mid(i, 1));
+    const auto othersIn = [&](qsizetype from, qsizetype to) { return others[to] > others[from]; };
     std::sort(placed.begin(), placed.end(),
               [](const auto &a, const auto &b) { return a.length > b.length; });
     QList<WholeQuestionIndex::Placement> kept;
     for (const auto &p : placed) {
+        const qsizetype end = p.at + p.length;
         const bool inside = std::any_of(kept.begin(), kept.end(), [&](const auto &q) {
-            return q.length > p.length && q.at <= p.at && p.at + p.length <= q.at + q.length &&
-                   (PasteExplanation::holdsOtherWords(loose.mid(q.at, p.at - q.at)) ||
-                    PasteExplanation::holdsOtherWords(
-                        loose.mid(p.at + p.length, q.at + q.length - p.at - p.length)));
+            return q.length > p.length && q.at <= p.at && end <= q.at + q.length &&
+                   (othersIn(q.at, p.at) || othersIn(end, q.at + q.length));
         });
-        if (!inside)
+        if (!inside && index.confirms(loose, p))
             kept.append(p);
     }
     return kept;
@@ -181,7 +186,8 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
         [&](const WholeQuestionIndex::Placement &p) { placed.append(p); });
     if (!complete)
         return false;
-    const QList<WholeQuestionIndex::Placement> candidates = outermost(paste.loose, placed);
+    const QList<WholeQuestionIndex::Placement> candidates =
+        outermost(table.wholeQuestions(), paste.loose, placed);
     if (candidates.isEmpty() || candidates.size() > kMostCandidates)
         return false;
     QList<WholeQuestionIndex::Placement> explained;

@@ -103,7 +103,6 @@ bool WholeQuestionIndex::find(QStringView looseText, qsizetype mostFound,
     };
     qsizetype found = 0;
     qsizetype scanned = 0;
-    QString scratch;
     for (qsizetype at = 0; at + kShortest <= n; ++at) {
         quint64 prefix = kOffset;
         const qsizetype reach = std::min(kPrefix, n - at);
@@ -126,8 +125,6 @@ bool WholeQuestionIndex::find(QStringView looseText, qsizetype mostFound,
                 if (m_prefixCheck[i] != quint32(prefix) || std::min(length, kPrefix) != k + 1 ||
                     length > n - at || m_wholeCheck[i] != stretchHash(at, length))
                     continue;
-                if (looseText.mid(at, length) != m_texts->text(m_rows[i], scratch))
-                    continue;
                 if (++found > mostFound)
                     return false;
                 visit({qsizetype(m_rows[i]), at, length});
@@ -135,6 +132,12 @@ bool WholeQuestionIndex::find(QStringView looseText, qsizetype mostFound,
         }
     }
     return true;
+}
+
+bool WholeQuestionIndex::confirms(QStringView looseText, const Placement &placement) const
+{
+    QString scratch;
+    return looseText.mid(placement.at, placement.length) == m_texts->text(placement.row, scratch);
 }
 
 std::size_t WholeQuestionIndex::bytes() const

@@ -15,9 +15,10 @@
 // Each question of at least kShortest loose units is listed under a hash of its first
 // kPrefix units (of all of them when it is shorter), with a hash of its whole text and its
 // length. A text is searched by hashing, at every position, its next 4 to kPrefix units; a
-// listed question whose whole hash equals that of the text's stretch of its length is compared
-// with it unit by unit, so a hash collision never yields a false question, and the many
-// questions that begin alike ("下列说法正确的是…") cost a hash comparison each, not a read.
+// listed question whose whole hash equals that of the text's stretch of its length is placed
+// there, and the many questions that begin alike ("下列说法正确的是…") cost a hash comparison
+// each, not a read. A placement is only likely until confirms() has compared it unit by unit:
+// the caller confirms those it keeps, so that a hash collision never yields a false question.
 class WholeQuestionIndex {
 public:
     static constexpr qsizetype kShortest = 4;
@@ -30,12 +31,14 @@ public:
         qsizetype at;     // where the question's loose text starts in the searched text
         qsizetype length; // its loose length
     };
-    // Calls visit for every question that stands in `looseText`; false, after at most
+    // Calls visit for every question whose hashes place it in `looseText`; false, after at most
     // `mostFound` questions, when there are more (the caller then answers nothing rather than
     // part of the truth), or when more than kMostScanned listed questions begin alike at the
     // text's positions.
     bool find(QStringView looseText, qsizetype mostFound,
               const std::function<void(const Placement &)> &visit) const;
+    // Whether the question placed is really there.
+    bool confirms(QStringView looseText, const Placement &placement) const;
 
     std::size_t bytes() const;
 
