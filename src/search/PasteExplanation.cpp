@@ -188,11 +188,22 @@ bool leftOverAccounted(const QString &rest, PasteSource source)
 
 bool decorationCharacter(char16_t u)
 {
-    static const QString characters =
-        QuestionBlock::typeLabels() +
-        QStringLiteral(
-            "正确答案参考标准我的你第题題共小道每本分值得满总数型对错一二三四五六七八九十");
-    return (!QChar::isSurrogate(u) && u < 0x2E80) || characters.contains(QChar(u)) || isPageMark(u);
+    // Asked for every character of a paste: one bit per unit.
+    static const std::vector<bool> decorating = [] {
+        std::vector<bool> bits(0x10000, false);
+        for (char32_t c = 0; c < 0x2E80; ++c)
+            bits[c] = !QChar::isSurrogate(c);
+        const QString characters =
+            QuestionBlock::typeLabels() +
+            QStringLiteral(
+                "正确答案参考标准我的你第题題共小道每本分值得满总数型对错一二三四五六七八九十");
+        for (const QChar c : characters)
+            bits[c.unicode()] = true;
+        for (char32_t c = 0x2E80; c < 0x10000; ++c)
+            bits[c] = bits[c] || isPageMark(char16_t(c));
+        return bits;
+    }();
+    return decorating[u];
 }
 
 // Whether every ideograph not yet taken could belong to a decoration: most pastes that are not

@@ -138,17 +138,29 @@ qsizetype longestExplained(const QuestionTable &table)
     return 4 * table.index().maxLength() + kBlockSlack;
 }
 
+// How many units that no decoration is made of stand in each stretch of a loose paste.
+class OtherWords {
+public:
+    explicit OtherWords(QStringView loose) : m_before(std::size_t(loose.size()) + 1, 0)
+    {
+        for (qsizetype i = 0; i < loose.size(); ++i)
+            m_before[i + 1] = m_before[i] + PasteExplanation::holdsOtherWords(loose.mid(i, 1));
+    }
+    qsizetype in(qsizetype from, qsizetype to) const { return m_before[to] - m_before[from]; }
+    qsizetype outside(qsizetype from, qsizetype to) const { return m_before.back() - in(from, to); }
+
+private:
+    std::vector<qsizetype> m_before;
+};
+
 // The placed questions that no longer one holds with other words around them: those leave
 // the longer one's words unaccounted for, whatever else the paste holds. Only these are
-// compared with the paste unit by unit.
+// compared with the paste unit by unit; none when there are more than `most`.
 QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, QStringView loose,
-                                               QList<WholeQuestionIndex::Placement> placed)
+                                               const OtherWords &others,
+                                               QList<WholeQuestionIndex::Placement> placed,
+                                               qsizetype most)
 {
-    // How many units that no decoration is made of stand before each place.
-    std::vector<qsizetype> others(std::size_t(loose.size()) + 1, 0);
-    for (qsizetype i = 0; i < loose.size(); ++i)
-        others[i + 1] = others[i] + PasteExplanation::holdsOtherWords(loose.mid(i, 1));
-    const auto othersIn = [&](qsizetype from, qsizetype to) { return others[to] > others[from]; };
     std::sort(placed.begin(), placed.end(),
               [](const auto &a, const auto &b) { return a.length > b.length; });
     QList<WholeQuestionIndex::Placement> kept;
@@ -156,12 +168,25 @@ QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, 
         const qsizetype end = p.at + p.length;
         const bool inside = std::any_of(kept.begin(), kept.end(), [&](const auto &q) {
             return q.length > p.length && q.at <= p.at && end <= q.at + q.length &&
-                   (othersIn(q.at, p.at) || othersIn(end, q.at + q.length));
+                   (others.in(q.at, p.at) > 0 || others.in(end, q.at + q.length) > 0);
         });
-        if (!inside && index.confirms(loose, p))
-            kept.append(p);
+        if (inside || !index.confirms(loose, p))
+            continue;
+        if (kept.size() == most)
+            return {};
+        kept.append(p);
     }
     return kept;
+}
+
+// Whether the row's options and answer are long enough to account for the words around it at
+// all (twice over: a page may show the chosen option again in its answer line). Most questions
+// placed in a long paste are not, and are turned down before their options are taken apart.
+bool mayAccountFor(const Question &row, const OtherWords &others,
+                   const WholeQuestionIndex::Placement &p)
+{
+    return others.outside(p.at, p.at + p.length) <=
+           2 * (looseText(row.options).size() + looseText(row.answer).size());
 }
 
 // The questions the paste is, and nothing else (see PasteExplanation); the longest question
@@ -171,10 +196,10 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
                   LookupResult *result)
 {
     // Questions the paste holds whole, at most; a question is often a phrase of a longer one.
-    constexpr qsizetype kMostPlaced = 4096;
-    // Each candidate costs a row's options taken apart; a paste that holds more questions
-    // whole than this, none inside another, is a list of them, not one.
-    constexpr qsizetype kMostCandidates = 64;
+    constexpr qsizetype kMostPlaced = 16384;
+    // A paste that holds more questions whole than this, none inside another, is a list of
+    // them, not one.
+    constexpr qsizetype kMostCandidates = 256;
     if (fragment.size() > longestExplained(table))
         return false;
     const PastedText paste(fragment);
@@ -184,17 +209,20 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
     const bool complete = table.wholeQuestions().find(
         paste.loose, kMostPlaced,
         [&](const WholeQuestionIndex::Placement &p) { placed.append(p); });
-    if (!complete)
+    if (!complete || placed.isEmpty())
         return false;
+    const OtherWords others(paste.loose);
     const QList<WholeQuestionIndex::Placement> candidates =
-        outermost(table.wholeQuestions(), paste.loose, placed);
-    if (candidates.isEmpty() || candidates.size() > kMostCandidates)
-        return false;
+        outermost(table.wholeQuestions(), paste.loose, others, placed, kMostCandidates);
     QList<WholeQuestionIndex::Placement> explained;
     for (const WholeQuestionIndex::Placement &p : candidates) {
         const bool seen = std::any_of(explained.begin(), explained.end(),
                                       [&](const auto &e) { return e.row == p.row; });
-        if (!seen && PasteExplanation::accountsFor(paste, p.at, p.length, table.row(p.row), source))
+        if (seen)
+            continue;
+        const Question row = table.row(p.row);
+        if (mayAccountFor(row, others, p) &&
+            PasteExplanation::accountsFor(paste, p.at, p.length, row, source))
             explained.append(p);
     }
     if (explained.isEmpty())
@@ -220,7 +248,9 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
     setChosen(rows, result);
     const bool literal = paste.folded.contains(table.index().text(shown.row, scratch));
     result->kind = literal ? LookupResult::Kind::Exact : LookupResult::Kind::Loose;
-    result->fromBlock = shown.length < paste.loose.size();
+    // Found as typed but not by the literal pass: something stood around the question, if only
+    // a no-break space, and the note says so.
+    result->fromBlock = literal || shown.length < paste.loose.size();
     return true;
 }
 

@@ -70,14 +70,20 @@ WholeQuestionIndex::WholeQuestionIndex(std::shared_ptr<const IndexTexts> looseTe
         column->reserve(entries.size());
     const std::size_t filterBits = buckets << kFilterBitsPerRowLog2;
     m_filter.assign(filterBits / 64, 0);
+    const auto shortRows = std::count_if(entries.begin(), entries.end(),
+                                         [](const Entry &e) { return e.length < kPrefix; });
+    const std::size_t shortBits =
+        std::max<std::size_t>(64, std::bit_ceil(std::size_t(shortRows)) << kFilterBitsPerRowLog2);
+    m_shortFilter.assign(shortBits / 64, 0);
     for (const Entry &e : entries) {
         ++m_bucketStart[bucketOf(e.prefix) + 1];
         m_prefixCheck.push_back(quint32(e.prefix));
         m_wholeCheck.push_back(e.whole);
         m_length.push_back(e.length);
         m_rows.push_back(e.row);
-        const quint64 slot = filterSlot(e.prefix, filterBits);
-        m_filter[slot / 64] |= quint64(1) << (slot % 64);
+        std::vector<quint64> &filter = e.length < kPrefix ? m_shortFilter : m_filter;
+        const quint64 slot = filterSlot(e.prefix, filter.size() * 64);
+        filter[slot / 64] |= quint64(1) << (slot % 64);
     }
     for (std::size_t b = 0; b < buckets; ++b)
         m_bucketStart[b + 1] += m_bucketStart[b];
@@ -89,6 +95,7 @@ bool WholeQuestionIndex::find(QStringView looseText, qsizetype mostFound,
     if (m_rows.empty())
         return true;
     const std::size_t filterBits = m_filter.size() * 64;
+    const std::size_t shortBits = m_shortFilter.size() * 64;
     const char16_t *units = looseText.utf16();
     const qsizetype n = looseText.size();
     // Prefix sums of the polynomial hash, and the powers of its base.
@@ -110,8 +117,9 @@ bool WholeQuestionIndex::find(QStringView looseText, qsizetype mostFound,
             prefix = step(prefix, units[at + k]);
             if (k + 1 < kShortest)
                 continue;
-            const quint64 slot = filterSlot(prefix, filterBits);
-            if (!(m_filter[slot / 64] >> (slot % 64) & 1))
+            const bool whole = k + 1 < kPrefix;
+            const quint64 slot = filterSlot(prefix, whole ? shortBits : filterBits);
+            if (!((whole ? m_shortFilter : m_filter)[slot / 64] >> (slot % 64) & 1))
                 continue;
             const quint64 bucket = bucketOf(prefix);
             const quint32 end = m_bucketStart[bucket + 1];
@@ -145,5 +153,5 @@ std::size_t WholeQuestionIndex::bytes() const
     return (m_bucketStart.capacity() + m_prefixCheck.capacity() + m_wholeCheck.capacity() +
             m_length.capacity() + m_rows.capacity()) *
                sizeof(quint32) +
-           m_filter.capacity() * sizeof(quint64);
+           (m_filter.capacity() + m_shortFilter.capacity()) * sizeof(quint64);
 }

@@ -55,4 +55,7 @@ private:
     std::vector<quint32> m_length;
     std::vector<quint32> m_rows;
     std::vector<quint64> m_filter; // one bit per filter slot of the prefix hashes
+    // The same for the questions shorter than the prefix, probed at 4 of the 5 lengths: they are
+    // few, so their bits stay in the cache.
+    std::vector<quint64> m_shortFilter;
 };
