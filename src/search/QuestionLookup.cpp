@@ -163,10 +163,14 @@ QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, 
 {
     std::sort(placed.begin(), placed.end(),
               [](const auto &a, const auto &b) { return a.length > b.length; });
+    // The longest kept placements hold nearly all the others that are held at all; one held
+    // by none of them costs only its options' length (see mayAccountFor).
+    constexpr qsizetype kHolders = 16;
     QList<WholeQuestionIndex::Placement> kept;
     for (const auto &p : placed) {
         const qsizetype end = p.at + p.length;
-        const bool inside = std::any_of(kept.begin(), kept.end(), [&](const auto &q) {
+        const auto holders = kept.begin() + std::min(kept.size(), kHolders);
+        const bool inside = std::any_of(kept.begin(), holders, [&](const auto &q) {
             return q.length > p.length && q.at <= p.at && end <= q.at + q.length &&
                    (others.in(q.at, p.at) > 0 || others.in(end, q.at + q.length) > 0);
         });
