@@ -262,7 +262,8 @@ public:
             });
         QString text = choice.text();
         text.replace(u'\n', QStringLiteral("\r\n"));
-        const LookupResult r = m_module.ADOQuery1->lookUp(text);
+        // The window looks the box's text up as read from a picture while it holds that text.
+        const LookupResult r = m_module.ADOQuery1->lookUp(text, PasteSource::Picture);
         *elapsed = double(clock.nsecsElapsed()) / 1e6;
         *read = choice.text();
         Shown s;
