@@ -2,7 +2,7 @@
 
 #include "base/AppError.h"
 #include "data/BankConnection.h"
-#include "search/LookupFragment.h"
+#include "search/PastedLookup.h"
 #include "search/QuestionTable.h"
 
 const QuestionTable &BankQuery::table()
@@ -14,12 +14,9 @@ const QuestionTable &BankQuery::table()
     return *m_connection->table();
 }
 
-LookupResult BankQuery::lookUp(const QString &inputText)
+LookupResult BankQuery::lookUp(const QString &inputText, const QString &pageHtml)
 {
-    const QuestionTable &questions = table();
-    if (inputText.size() > QuestionLookup::longestInput(questions))
-        return {};
-    return QuestionLookup::run(questions, lookupFragment(inputText));
+    return PastedLookup::run(table(), inputText, pageHtml);
 }
 
 ReadingChoice::Found BankQuery::findsInReading(const QString &recognisedText)
