@@ -9,7 +9,7 @@ struct ClipboardContent {
     enum class Kind { Text, Picture, Nothing, Failed };
 
     static constexpr qsizetype kLongestTextWithHtml = 200'000;
-    static constexpr qsizetype kLongestHtmlBytes = 4 * 1024 * 1024;
+    static constexpr qsizetype kLongestHtmlBytes = 2 * 1024 * 1024;
 
     Kind kind = Kind::Nothing;
     QString text; // Kind::Text; may be empty: an empty text still replaces the selection
