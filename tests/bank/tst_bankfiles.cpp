@@ -12,13 +12,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// libmdb as an independent reader of the schema; the program itself does not use it.
+#ifdef QINGLAN_HAVE_LIBMDB
+#include <glib.h>
 #include <mdbtools.h>
+#endif
 
 #include <cstring>
+#include <limits>
 
 using namespace BankReaders;
 
 namespace {
+
+// Column types as Jet numbers them.
+constexpr quint8 kTypeDouble = 0x07, kTypeDateTime = 0x08, kTypeText = 0x0A, kTypeNumeric = 0x10;
 
 Row expectedRow(const BankRecord &r)
 {
@@ -114,7 +122,7 @@ bool writeRetypedBank(const QString &source, const QString &bank, quint8 type, q
     // The table definition of 问题 is page 5; 科目 is its first column entry, after the header
     // and one index row count.
     const qsizetype entry = 5 * JetFormat::kPageSize + 63 + 12;
-    if (quint8(bytes[entry]) != MDB_TEXT)
+    if (quint8(bytes[entry]) != kTypeText)
         return false;
     bytes[entry] = char(type);
     bytes[entry + 11] = char(precision);
@@ -144,6 +152,8 @@ private slots:
     void accessFixtures();
     void decimalColumn_data();
     void decimalColumn();
+    void everyColumnType_data();
+    void everyColumnType();
     void numbersAndDatesIgnoreTheLocale_data();
     void numbersAndDatesIgnoreTheLocale();
     void damagedFiles_data();
@@ -248,6 +258,9 @@ void TestBankFiles::threeReaders()
 
 void TestBankFiles::schemaAsLibmdbSeesIt()
 {
+#ifndef QINGLAN_HAVE_LIBMDB
+    QSKIP("libmdb (Debian mdbtools-dev) is not installed");
+#else
     const QString bank = m_dir.filePath(QStringLiteral("schema.slg"));
     const Run r = tool({QStringLiteral("build"), m_encodings, QStringLiteral("-o"), bank});
     QVERIFY2(r.exitCode == 0, r.err.constData());
@@ -303,6 +316,7 @@ void TestBankFiles::schemaAsLibmdbSeesIt()
     QVERIFY(index->flags & MDB_IDX_UNIQUE);
     mdb_free_tabledef(table);
     mdb_close(mdb);
+#endif
 }
 
 void TestBankFiles::deterministicAndRoundTrip()
@@ -389,7 +403,7 @@ void TestBankFiles::decimalColumn()
             decimal += char((word >> shift) & 0xFF);
     }
     const QString bank = m_dir.filePath(QStringLiteral("decimal.slg"));
-    QVERIFY(writeRetypedBank(m_dir.filePath(QStringLiteral("decimal.csv")), bank, MDB_NUMERIC, 28,
+    QVERIFY(writeRetypedBank(m_dir.filePath(QStringLiteral("decimal.csv")), bank, kTypeNumeric, 28,
                              quint8(scale), decimal));
 
     const Run dump = tool({QStringLiteral("dump"), bank});
@@ -401,6 +415,80 @@ void TestBankFiles::decimalColumn()
              printed);
 }
 
+// Every column type Jet 4 has, printed by the dump as mdb-export prints it: the bank's 科目 is
+// turned into a column of the type, its value into the given bytes, and both readers' output of
+// the whole table must be the same bytes.
+void TestBankFiles::everyColumnType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("printed"); // the cell as the CSV holds it
+    const auto le = [](qint64 v, int bytes) {
+        QByteArray b;
+        for (int i = 0; i < bytes; ++i)
+            b += char((quint64(v) >> (8 * i)) & 0xFF);
+        return b;
+    };
+    const auto dbl = [](double d) {
+        QByteArray b(8, '\0');
+        std::memcpy(b.data(), &d, 8);
+        return b;
+    };
+    const auto flt = [](float f) {
+        QByteArray b(4, '\0');
+        std::memcpy(b.data(), &f, 4);
+        return b;
+    };
+    QTest::newRow("Yes/No") << 0x01 << QByteArray(1, '\0') << "1";
+    QTest::newRow("Byte") << 0x02 << le(255, 1) << "255";
+    QTest::newRow("Integer") << 0x03 << le(-32768, 2) << "-32768";
+    QTest::newRow("Long Integer") << 0x04 << le(-123456789, 4) << "-123456789";
+    QTest::newRow("Currency") << 0x05 << le(12345678, 8) << "1234.5678";
+    QTest::newRow("Currency, negative") << 0x05 << le(-1, 8) << "-0.0001";
+    QTest::newRow("Currency, zero") << 0x05 << le(0, 8) << "0.0000";
+    QTest::newRow("Currency, largest") << 0x05 << le(std::numeric_limits<qint64>::max(), 8)
+                                       << "922337203685477.5807";
+    QTest::newRow("Single") << 0x06 << flt(0.1f) << "0.1";
+    QTest::newRow("Single, a third") << 0x06 << flt(1.0f / 3) << "0.33333334";
+    QTest::newRow("Single, largest") << 0x06 << flt(3.4028235e38f) << "3.4028235e+38";
+    QTest::newRow("Double, a third") << 0x07 << dbl(1.0 / 3) << "0.3333333333333333";
+    QTest::newRow("Double, large") << 0x07 << dbl(1e300) << "1e+300";
+    QTest::newRow("Double, negative zero") << 0x07 << dbl(-0.0) << "-0";
+    QTest::newRow("Double, small") << 0x07 << dbl(-1.25e-7) << "-1.25e-07";
+    QTest::newRow("Date/Time, day 0") << 0x08 << dbl(0) << "12/30/99 00:00:00";
+    QTest::newRow("Date/Time, 2000") << 0x08 << dbl(36526.75) << "01/01/00 18:00:00";
+    QTest::newRow("Date/Time, leap day") << 0x08 << dbl(36585.999994) << "02/29/00 23:59:59";
+    QTest::newRow("Date/Time, before 1899") << 0x08 << dbl(-1) << "01/00/00 00:00:00";
+    QTest::newRow("Date/Time, past day 1e6") << 0x08 << dbl(2e6) << "01/00/00 00:00:00";
+    QTest::newRow("Date/Time, day 1e6") << 0x08 << dbl(1e6) << "11/26/37 00:00:00";
+    QTest::newRow("Binary, up to its zero") << 0x09 << QByteArray("AB\"C\0D", 6) << "AB\"C";
+    QTest::newRow("OLE, inline")
+        << 0x0B << QByteArray::fromHex("06000080" "0000000000000000") + QByteArray("x\"y\0z!", 6)
+        << QStringLiteral("x\"y") + QChar(0) + QStringLiteral("z!");
+    QTest::newRow("Replication ID")
+        << 0x0F << QByteArray::fromHex("33221100554477668899aabbccddeeff")
+        << "{00112233-4455-6677-8899AABBCCDDEEFF}";
+    QTest::newRow("Attachment link (Long)") << 0x12 << le(77, 4) << "77";
+    QTest::newRow("unknown type") << 0x0D << le(77, 4) << "";
+}
+
+void TestBankFiles::everyColumnType()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, printed);
+    const QString bank = m_dir.filePath(QStringLiteral("type.slg"));
+    QVERIFY(writeRetypedBank(m_dir.filePath(QStringLiteral("type.csv")), bank, quint8(type), 0, 0,
+                             value));
+    const Run dump = tool({QStringLiteral("dump"), bank});
+    QVERIFY2(dump.exitCode == 0, dump.err.constData());
+    const Run exported = run(QStringLiteral("mdb-export"), {bank, QStringLiteral("问题")});
+    QCOMPARE(exported.exitCode, 0);
+    QCOMPARE(dump.out, exported.out);
+    QCOMPARE(parseCsv(dump.out).value(0).value(QStringLiteral("科目")).value_or(QString()),
+             printed);
+}
+
 // Numbers and dates print the same whatever the user's locale: a decimal comma would split the
 // field, and mdb-export formats both in the C locale. A German locale is made for the test.
 void TestBankFiles::numbersAndDatesIgnoreTheLocale_data()
@@ -408,8 +496,8 @@ void TestBankFiles::numbersAndDatesIgnoreTheLocale_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<double>("stored");
     QTest::addColumn<QString>("printed");
-    QTest::newRow("Double") << int(MDB_DOUBLE) << 444.555 << "444.555";
-    QTest::newRow("Date/Time") << int(MDB_DATETIME) << 27293.5 << "09/21/74 12:00:00";
+    QTest::newRow("Double") << int(kTypeDouble) << 444.555 << "444.555";
+    QTest::newRow("Date/Time") << int(kTypeDateTime) << 27293.5 << "09/21/74 12:00:00";
 }
 
 void TestBankFiles::numbersAndDatesIgnoreTheLocale()
