@@ -1,5 +1,5 @@
 // Lookup speed at 2,860, 100,000 and 1,000,000 rows, against the old way of reading the whole
-// table through libmdb on every lookup; connect time and memory of the loaded bank. `lookup/`
+// table from the file on every lookup (then through libmdb, now through src/jet's reader); connect time and memory of the loaded bank. `lookup/`
 // is the literal pass alone, `program/` the whole BankQuery::findLast the window calls.
 //
 // Banks come from files made by `qinglan-bank synth N -o FILE` in the folder named by
@@ -241,8 +241,9 @@ void program(benchmark::State &state, qsizetype rows, FragmentClass kind)
                 [&](const QString &input) { return query.findLast(input); });
 }
 
-// What the program did before: every lookup reads the whole table from the open file through
-// libmdb and keeps the last row whose question holds the fragment.
+// What the program did before: every lookup reads the whole table from the open file (through
+// libmdb then; through the Jet reader here) and keeps the last row whose question holds the
+// fragment.
 void baseline(benchmark::State &state, qsizetype rows, FragmentClass kind)
 {
     Bank &b = bank(rows);

@@ -13,7 +13,7 @@
 // text) is made again by script and marked "script" in the copies file; the counts are printed.
 //
 //   node capture.js CORPUS_DIR [--split dev|heldout] [--only copies|pictures] [--pages N]
-//                   [--layout NAME]
+//                   [--layout NAME] [--page FILE.html]
 //
 // Writes CORPUS_DIR/copies-SPLIT.json, CORPUS_DIR/pictures/ and CORPUS_DIR/pictures-SPLIT.json.
 'use strict';
@@ -37,6 +37,7 @@ function parseArgs() {
     else if (a[i] === '--only') opts.only = a[++i];
     else if (a[i] === '--pages') opts.pages = Number(a[++i]);
     else if (a[i] === '--layout') opts.layout = a[++i];
+    else if (a[i] === '--page') opts.page = a[++i];
     else throw new Error(`unknown argument ${a[i]}`);
   }
   if (!opts.dir) throw new Error('usage: capture.js CORPUS_DIR [--split S] [--only copies|pictures]');
@@ -171,11 +172,17 @@ async function copyElements(browser, env, dir, elements) {
         window.__offset = [ev.screenX - ev.clientX, ev.screenY - ev.clientY];
       }, true);
     });
-    // Where the viewport is on the screen: the pointer's screen and page positions.
-    xdotool(env, 'mousemove', 300, 400);
-    xdotool(env, 'mousemove', 310, 410);
-    await sleep(100);
-    const [ox, oy] = await page.evaluate(() => window.__offset || [0, 0]);
+    // Where the viewport is on the screen: the pointer's screen and page positions. A page
+    // that has not taken the pointer's first moves yet is asked again.
+    let offset = null;
+    for (let i = 0; i < 20 && !offset; i++) {
+      xdotool(env, 'mousemove', 300 + i, 400);
+      xdotool(env, 'mousemove', 310 + i, 410);
+      await sleep(100 + 50 * i);
+      offset = await page.evaluate(() => window.__offset || null);
+    }
+    if (!offset) throw new Error(`${name}: the page never saw the pointer`);
+    const [ox, oy] = offset;
     let previous = null;
     for (const e of list) {
       const stemChars = [...e.stem].filter((c) => !/[\s\u200b-\u200d\ufeff]/.test(c));
@@ -326,7 +333,8 @@ async function main() {
     browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: false,
       args: FLAGS, env });  // a fresh profile in a temporary folder, as playwright makes it
     for (const split of opts.split ? [opts.split] : ['dev', 'heldout']) {
-      let elements = elementsAll.filter((e) => e.split === split && (!opts.layout || e.layout === opts.layout));
+      let elements = elementsAll.filter((e) => e.split === split && (!opts.layout || e.layout === opts.layout) &&
+        (!opts.page || e.page === opts.page));
       if (Number.isFinite(opts.pages)) {
         const pages = [...new Set(elements.map((e) => e.page))].slice(0, opts.pages);
         elements = elements.filter((e) => pages.includes(e.page));
@@ -334,14 +342,21 @@ async function main() {
       if (opts.only !== 'pictures') {
         const started = Date.now();
         const { copies, byMouse, byScript } = await copyElements(browser, env, opts.dir, elements);
-        fs.writeFileSync(path.join(opts.dir, `copies-${split}.json`), JSON.stringify(copies, null, 1));
+        // Copies of some pages only replace those pages' entries.
+        const file = path.join(opts.dir, `copies-${split}.json`);
+        const kept = opts.page && fs.existsSync(file) ? JSON.parse(fs.readFileSync(file, 'utf8')) : {};
+        fs.writeFileSync(file, JSON.stringify({ ...kept, ...copies }, null, 1));
         console.log(`${split}: ${byMouse} copies selected by mouse, ${byScript} by script, ` +
           `${((Date.now() - started) / 1000).toFixed(0)} s`);
       }
       if (opts.only !== 'copies') {
         const started = Date.now();
         const manifest = await photograph(browser, opts.dir, elements, split === 'dev' ? 1 : 2);
-        fs.writeFileSync(path.join(opts.dir, `pictures-${split}.json`), JSON.stringify(manifest, null, 1));
+        const file = path.join(opts.dir, `pictures-${split}.json`);
+        const kept = opts.page && fs.existsSync(file)
+          ? JSON.parse(fs.readFileSync(file, 'utf8')).filter((p) => !manifest.some((m) => m.id === p.id))
+          : [];
+        fs.writeFileSync(file, JSON.stringify([...kept, ...manifest], null, 1));
         console.log(`${split}: ${manifest.length} pictures, ${((Date.now() - started) / 1000).toFixed(0)} s`);
       }
     }
