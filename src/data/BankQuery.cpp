@@ -14,16 +14,17 @@ const QuestionTable &BankQuery::table()
     return *m_connection->table();
 }
 
-LookupResult BankQuery::lookUp(const QString &inputText, const QString &pageHtml)
+LookupResult BankQuery::lookUp(const QString &inputText, const QString &pageHtml,
+                               PasteSource source)
 {
-    return PastedLookup::run(table(), inputText, pageHtml);
+    return PastedLookup::run(table(), inputText, pageHtml, source);
 }
 
 ReadingChoice::Found BankQuery::findsInReading(const QString &recognisedText)
 {
     QString lines = recognisedText;
     lines.replace(u'\n', QStringLiteral("\r\n"));
-    const LookupResult result = lookUp(lines);
+    const LookupResult result = lookUp(lines, PasteSource::Picture);
     if (!result.found() || row(result.row).subject.isEmpty())
         return ReadingChoice::Found::Nothing;
     return result.kind == LookupResult::Kind::Similar ? ReadingChoice::Found::ForgivingMisreads

@@ -20,8 +20,14 @@ public:
     std::optional<Question> findLast(const QString &inputText);
     // The same lookup, saying how the row was found (see QuestionLookup). pageHtml: the HTML the
     // paste came with, if any; its visible text is looked up when the text finds nothing (see
-    // PastedLookup).
-    LookupResult lookUp(const QString &inputText, const QString &pageHtml = QString());
+    // PastedLookup). A text read from a picture may carry the recogniser's stray marks around
+    // the question.
+    LookupResult lookUp(const QString &inputText, const QString &pageHtml = QString(),
+                        PasteSource source = PasteSource::Typed);
+    LookupResult lookUp(const QString &inputText, PasteSource source)
+    {
+        return lookUp(inputText, QString(), source);
+    }
     // What the answer box would show for a text read from a picture once it is in the input box
     // (its lines then separated by CR LF): an answer found as read, one found by forgiving a
     // look-alike, or nothing (no row, or a row without a subject, which shows the guidance).

@@ -21,11 +21,11 @@ bool isInvisibleFormat(char32_t c)
            (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || c == 0xFEFF || c == 0xFFA0;
 }
 
-LookupResult lookUpText(const QuestionTable &table, const QString &text)
+LookupResult lookUpText(const QuestionTable &table, const QString &text, PasteSource source)
 {
     if (text.size() > QuestionLookup::longestInput(table))
         return {};
-    return QuestionLookup::run(table, lookupFragment(text));
+    return QuestionLookup::run(table, lookupFragment(text), source);
 }
 
 } // namespace
@@ -51,12 +51,12 @@ bool PastedLookup::hasCharactersBetweenIdeographs(QStringView text)
 }
 
 LookupResult PastedLookup::run(const QuestionTable &table, const QString &inputText,
-                               const QString &html)
+                               const QString &html, PasteSource source)
 {
     // Far longer than any question: not a copy of one, whatever it holds.
     if (inputText.size() > QuestionLookup::longestInput(table))
         return {};
-    LookupResult result = lookUpText(table, inputText);
+    LookupResult result = lookUpText(table, inputText, source);
     if (result.found())
         return result;
     bool hidden = hasCharactersBetweenIdeographs(inputText);
@@ -66,7 +66,8 @@ LookupResult PastedLookup::run(const QuestionTable &table, const QString &inputT
         if (page.hiddenRuns() > 0 || noPlainText) {
             QString shown = page.text();
             shown.replace(u'\n', QStringLiteral("\r\n"));
-            LookupResult onPage = lookUpText(table, shown);
+            // What a page shows is text as typed, whatever the paste's own source.
+            LookupResult onPage = lookUpText(table, shown, PasteSource::Typed);
             if (onPage.found()) {
                 onPage.fromPageText = page.hiddenRuns() > 0;
                 return onPage;

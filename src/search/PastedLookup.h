@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/PastedText.h"
 #include "search/QuestionLookup.h"
 
 #include <QString>
@@ -18,7 +19,8 @@ namespace PastedLookup {
 // inputText: the whole text of the input box, lines separated by CR LF. html: empty when the
 // paste came without it, or the box's text was typed or edited since. Without plain text (the
 // bank tool given only a saved HTML flavour), the page's text is looked up whatever it hid.
-LookupResult run(const QuestionTable &table, const QString &inputText, const QString &html);
+LookupResult run(const QuestionTable &table, const QString &inputText, const QString &html,
+                 PasteSource source = PasteSource::Typed);
 // Whether text holds a zero-width or other invisible format character between two ideographs,
 // which no one types and pages insert to spoil copying.
 bool hasCharactersBetweenIdeographs(QStringView text);

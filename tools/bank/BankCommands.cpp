@@ -426,7 +426,8 @@ int BankCommands::find(const QStringList &args)
             fragment = line.positional.value(1);
         }
         const QString page = withPage ? pageHtml(line.values.value(htmlOption)) : QString();
-        const LookupResult result = module.ADOQuery1->lookUp(fragment, page);
+        const LookupResult result = module.ADOQuery1->lookUp(
+            fragment, page, fromPicture ? PasteSource::Picture : PasteSource::Typed);
         const std::optional<Question> found =
             result.found() ? std::optional(module.ADOQuery1->row(result.row)) : std::nullopt;
         const bool shown = found && !found->subject.isEmpty();
