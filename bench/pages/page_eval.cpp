@@ -240,10 +240,11 @@ public:
         s.how = row.value(u"match"_qs).toString();
         s.rows.insert(s.row);
         // The tool prints the shown row only: the others of a count line are those the plain
-        // lookup of the text the page showed steps through, when that shows the same row.
+        // lookup of the text the page showed steps through, when the shown row is among them
+        // (that lookup may show another of them first).
         if (s.matches > 1) {
             const Shown again = lookUpText(shownText);
-            if (again.row == s.row)
+            if (again.rows.contains(s.row))
                 s.rows = again.rows;
         }
         return s;
