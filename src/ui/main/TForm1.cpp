@@ -427,6 +427,9 @@ void TForm1::pickScreenRegion()
 void TForm1::showAgainAfterPicking()
 {
     m_picking = false;
+    // The desktop key works while the window is minimised too: the answer must not stay hidden.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     // As the keep-on-top operation shows the window: in its band, raised and active.
     setTopmost(CheckBox1->isChecked());
 }
