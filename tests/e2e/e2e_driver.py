@@ -559,10 +559,15 @@ def main():
         bank_stamp = os.stat(bank_path).st_mtime_ns
         second, wid2 = start_program(folder, program_name)
         procs.append(second)
+        # Its error box (below) has the same title: the main window is the one of its size.
+        wid2 = next((str(w) for w in windows_of(second.pid)
+                     if geometry(str(w))[0][2:] == (648, 397)), wid2)
         check(wid2 is not None and is_above(wid2),
               "a second copy with the bank present ignores the stored SetTop=0 (stays above)")
         check(os.stat(bank_path).st_mtime_ns == bank_stamp, "the second copy did not rewrite the bank")
         if wid2:
+            # The first copy holds Alt+Q for the desktop: the second says so in an error box.
+            check_box_above(second.pid, wid2, "when the first copy holds Alt+Q")
             close_window(wid2)
             check(second.wait(15) == 0, "the second copy exits with status 0")
 

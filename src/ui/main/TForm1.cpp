@@ -301,10 +301,12 @@ void TForm1::setUpScreenshotKey()
     const GlobalHotkey::Grab grabbed =
         m_screenshotHotkey ? m_screenshotHotkey->grab(key[0]) : GlobalHotkey::Grab::Taken;
     if (problem.isEmpty() && grabbed == GlobalHotkey::Grab::HeldElsewhere)
-        problem = QStringLiteral("截图识题的快捷键 %1 已被其他程序占用，现在只在本窗口内有效。"
-                                 "要在其他窗口中也能用，请在 Config.ini 的 [Config] 下换一个"
-                                 "组合键，如 ScreenshotKey=Ctrl+Alt+Q")
-                      .arg(shown);
+        problem =
+            QStringLiteral("截图识题的快捷键 %1 已被其他程序（或另一个正在运行的答题器）占用，"
+                           "现在只在本窗口内有效。"
+                           "要在其他窗口中也能用，请在 Config.ini 的 [Config] 下换一个"
+                           "组合键，如 ScreenshotKey=Ctrl+Alt+Q")
+                .arg(shown);
     else if (problem.isEmpty() && grabbed == GlobalHotkey::Grab::Unsupported)
         problem = QStringLiteral("截图识题的快捷键 %1 不能在其他窗口中使用，现在只在本窗口内有效。"
                                  "请在 Config.ini 的 [Config] 下换一个字母、数字或 F 键的组合，"
