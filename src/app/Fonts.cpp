@@ -5,6 +5,7 @@
 
 void installFontSubstitutions()
 {
+#ifndef Q_OS_WIN
     // 宋体 is a Song face with its own Latin letters and digits: the Ming face of the same
     // design comes first, so that "2.0.0.6" or "[1]" are drawn in it, at the size of the
     // Chinese around them, and not in a larger sans-serif face.
@@ -19,4 +20,6 @@ void installFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing CN"),
                                 QStringLiteral("AR PL UMing TW")});
+#endif
+    // Windows has 宋体 and 黑体 of its own (Wine maps them with its font replacements).
 }
