@@ -31,8 +31,8 @@ std::optional<QString> decodeLegacyText(const QByteArray &bytes, const QString &
 #ifdef _WIN32
     if (bytes.isEmpty())
         return QString();
-    const int length = MultiByteToWideChar(codePage, 0, bytes.constData(), int(bytes.size()),
-                                           nullptr, 0);
+    const int length =
+        MultiByteToWideChar(codePage, 0, bytes.constData(), int(bytes.size()), nullptr, 0);
     if (length <= 0)
         return std::nullopt;
     QString text(length, Qt::Uninitialized);

@@ -18,7 +18,8 @@ QStringList TessdataFolder::candidates()
     }
 #ifdef Q_OS_WIN
     // Windows has no shared place for the models: the program carries its own beside itself.
-    folders << QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/tessdata"));
+    folders << QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/tessdata"));
 #else
     folders << QStringLiteral("/usr/share/tesseract-ocr/5/tessdata")
             << QStringLiteral("/usr/share/tesseract-ocr/4.00/tessdata")

@@ -59,6 +59,7 @@ private:
 
     AdServer m_server;
     QList<QUrl> m_opened;
+    int m_pages = 0;
 };
 
 void TestTextBannerBrowser::initTestCase()
@@ -88,8 +89,8 @@ void TestTextBannerBrowser::pageTextIsDecoded_data()
 
     const QString text = QStringLiteral("青岚学堂广告");
     const QByteArray gbk = QByteArray::fromHex("c7e0e1b0d1a7ccc3b9e3b8e6");
-    QTest::newRow("utf-8 from the server") << QByteArray("text/html; charset=utf-8")
-                                           << ("<p>" + text.toUtf8() + "</p>");
+    QTest::newRow("utf-8 from the server")
+        << QByteArray("text/html; charset=utf-8") << ("<p>" + text.toUtf8() + "</p>");
     QTest::newRow("gbk in the page's meta")
         << QByteArray("text/html")
         << ("<html><head><meta charset=\"gbk\"></head><body>" + gbk + "</body></html>");
@@ -98,22 +99,22 @@ void TestTextBannerBrowser::pageTextIsDecoded_data()
         << ("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
             "</head><body>" +
             gbk + "</body></html>");
-    QTest::newRow("gbk from the server only") << QByteArray("text/html; charset=GBK")
-                                              << ("<p>" + gbk + "</p>");
+    QTest::newRow("gbk from the server only")
+        << QByteArray("text/html; charset=GBK") << ("<p>" + gbk + "</p>");
     QString utf16Page = QStringLiteral("<p>") + text + QStringLiteral("</p>");
     QByteArray utf16("\xff\xfe");
     utf16.append(reinterpret_cast<const char *>(utf16Page.utf16()), utf16Page.size() * 2);
     QTest::newRow("utf-16 with a byte order mark") << QByteArray("text/html") << utf16;
-    QTest::newRow("nothing declared: utf-8") << QByteArray("text/html")
-                                             << ("<p>" + text.toUtf8() + "</p>");
+    QTest::newRow("nothing declared: utf-8")
+        << QByteArray("text/html") << ("<p>" + text.toUtf8() + "</p>");
 }
 
 void TestTextBannerBrowser::pageTextIsDecoded()
 {
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
-    const QString path = QStringLiteral("/decoded-%1.html").arg(QTest::currentDataTag());
-    m_server.addPage(QUrl::toPercentEncoding(path, "/"), contentType, body);
+    const QString path = QStringLiteral("/decoded-%1.html").arg(++m_pages);
+    m_server.addPage(path, contentType, body);
 
     TextBannerBrowser browser;
     QVERIFY(loadAndWait(browser, m_server.root().resolved(QUrl(path))));
@@ -133,7 +134,8 @@ void TestTextBannerBrowser::picturesAreFetchedAfterThePage()
     QTRY_VERIFY_WITH_TIMEOUT(
         browser.document()->resource(QTextDocument::ImageResource, name).canConvert<QImage>(),
         10000);
-    const QImage shown = browser.document()->resource(QTextDocument::ImageResource, name).value<QImage>();
+    const QImage shown =
+        browser.document()->resource(QTextDocument::ImageResource, name).value<QImage>();
     QCOMPARE(shown.size(), QSize(46, 20));
     QCOMPARE(m_server.requests(QStringLiteral("/pics/ad.png")), 1);
     // A picture the server does not have is asked for once and leaves the page as it is.
@@ -144,11 +146,16 @@ void TestTextBannerBrowser::linksGoToTheDefaultBrowser_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("relative") << "next.html" << "/links/next.html";
-    QTest::newRow("absolute path") << "/soft/1049.html" << "/soft/1049.html";
-    QTest::newRow("other site") << "https://other.example/x" << "https://other.example/x";
-    QTest::newRow("script") << "javascript:alert(1)" << "";
-    QTest::newRow("local file") << "file:///etc/passwd" << "";
+    QTest::newRow("relative") << "next.html"
+                              << "/links/next.html";
+    QTest::newRow("absolute path") << "/soft/1049.html"
+                                   << "/soft/1049.html";
+    QTest::newRow("other site") << "https://other.example/x"
+                                << "https://other.example/x";
+    QTest::newRow("script") << "javascript:alert(1)"
+                            << "";
+    QTest::newRow("local file") << "file:///etc/passwd"
+                                << "";
 }
 
 void TestTextBannerBrowser::linksGoToTheDefaultBrowser()
@@ -176,8 +183,9 @@ void TestTextBannerBrowser::failedLoadShowsAnErrorText_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("nothing listens") << QStringLiteral("http://127.0.0.1:%1/ad.html").arg(closedPort())
-                                     << QStringLiteral("无法打开此页");
+    QTest::newRow("nothing listens")
+        << QStringLiteral("http://127.0.0.1:%1/ad.html").arg(closedPort())
+        << QStringLiteral("无法打开此页");
     QTest::newRow("far too large") << QStringLiteral("/huge.html") << QStringLiteral("页面过大");
 }
 

@@ -8,7 +8,6 @@ deletes the bank, writes Config.ini and records the start page in Wine's registr
 """
 
 import argparse
-import csv
 import os
 import shutil
 import subprocess
@@ -18,24 +17,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_driver import (CHECKBOX1, MEMO, TITLE, Session, check, click_client, colour_rows,  # noqa: E402
-                        failures, find_window, is_above, read, run, wait_for)
+                        failures, find_window, is_above, pick_question, read, run, wait_for)
 
 START_PAGE_KEY = r"HKCU\Software\Microsoft\Internet Explorer\Main"
-
-
-def pick_question(csv_path):
-    """A question whose middle holds ten Chinese characters in a row, and that piece."""
-    with open(csv_path, encoding="utf-8") as f:
-        rows = list(csv.DictReader(f))
-    for row in reversed(rows):
-        text = (row.get("题目内容") or "").strip()
-        if not row.get("科目") or len(text) < 16:
-            continue
-        for start in range(len(text) // 3, len(text) - 10):
-            piece = text[start:start + 10]
-            if all("\u4e00" <= c <= "\u9fff" for c in piece):
-                return text, piece
-    raise RuntimeError("no suitable question in the bank")
 
 
 class Wine:
@@ -47,7 +31,12 @@ class Wine:
         # The Windows Qt picks its own platform; a Linux setting would name a plugin it lacks.
         self.env.pop("QT_QPA_PLATFORM", None)
         self.run("wineboot", "--init")
-        self.run("regedit", "/S", fonts)
+        # regedit reads Chinese names only from a UTF-16 file, and takes a Windows path.
+        utf16 = os.path.join(self.prefix, "fonts.reg")
+        with open(fonts, encoding="utf-8") as source, open(utf16, "w", encoding="utf-16",
+                                                            newline="\r\n") as target:
+            target.write(source.read())
+        self.run("regedit", "/S", "Z:" + utf16.replace("/", "\\"))
 
     def run(self, *args):
         return subprocess.run([self.loader, *args], env=self.env, capture_output=True, timeout=240)
@@ -81,7 +70,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--package", required=True, help="the laid-out program folder")
     parser.add_argument("--bank", required=True, help="the embedded bank file")
-    parser.add_argument("--bank-csv", required=True, help="the bank's questions, to pick one")
+    parser.add_argument("--bank-tool", required=True, help="qinglan-bank of this machine")
     parser.add_argument("--wine", required=True, help="the wine64 loader")
     parser.add_argument("--wineserver", required=True)
     parser.add_argument("--fonts", required=True, help="the Wine font replacements (.reg)")
@@ -91,7 +80,7 @@ def main():
     args = parser.parse_args()
 
     os.makedirs(args.artefacts, exist_ok=True)
-    question, fragment = pick_question(args.bank_csv)
+    question, fragment = pick_question(args.bank_tool, args.bank)
     print(f"question: {question}\nfragment: {fragment}", flush=True)
     folder = os.path.join(tempfile.mkdtemp(prefix="qinglan-wine-e2e-"), "qinglan-dati")
     shutil.copytree(args.package, folder)

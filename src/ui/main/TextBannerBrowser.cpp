@@ -21,8 +21,8 @@ namespace {
 
 bool isWebAddress(const QUrl &address)
 {
-    return address.isValid() &&
-           (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https"));
+    return address.isValid() && (address.scheme() == QLatin1String("http") ||
+                                 address.scheme() == QLatin1String("https"));
 }
 
 // The picture names the document holds, in the order they appear.
@@ -109,15 +109,22 @@ void TextBannerBrowser::load(const QUrl &address)
 
 void TextBannerBrowser::onPageFinished(QNetworkReply *reply)
 {
+    const QString tooLarge = QStringLiteral("页面过大");
     if (reply->error() != QNetworkReply::NoError) {
-        const bool tooLarge = reply->error() == QNetworkReply::OperationCanceledError;
-        showError(tooLarge ? QStringLiteral("页面过大") : reply->errorString());
+        const bool aborted = reply->error() == QNetworkReply::OperationCanceledError;
+        showError(aborted ? tooLarge : reply->errorString());
+        return;
+    }
+    // A fast server may deliver all of a large page before its size is noticed.
+    const QByteArray html = reply->read(kMaxPageBytes + 1);
+    if (html.size() > kMaxPageBytes) {
+        showError(tooLarge);
         return;
     }
     // Redirects are followed by the network classes; relative links and pictures resolve
     // against the page's final address.
     m_address = reply->url();
-    showPage(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    showPage(html, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
 }
 
 void TextBannerBrowser::showPage(const QByteArray &html, const QByteArray &contentType)
@@ -162,7 +169,10 @@ void TextBannerBrowser::onPictureFinished(QNetworkReply *reply, const QString &n
 {
     if (reply->error() != QNetworkReply::NoError)
         return;
-    const QImage picture = QImage::fromData(reply->readAll());
+    const QByteArray bytes = reply->read(kMaxPictureBytes + 1);
+    if (bytes.size() > kMaxPictureBytes)
+        return;
+    const QImage picture = QImage::fromData(bytes);
     if (picture.isNull())
         return;
     // The document looks a picture up by the name as written in the page.
