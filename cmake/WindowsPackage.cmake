@@ -39,6 +39,7 @@ set(QINGLAN_PACKAGE_NAME qinglan-dati-${PROJECT_VERSION}-win64)
 add_custom_target(windows_package
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/windows/make-package ${CMAKE_BINARY_DIR}
             ${QINGLAN_PACKAGE_NAME} ${PROJECT_VERSION} ${CMAKE_STRIP}
+            ${CMAKE_BINARY_DIR}/src/app/qinglan-dati.ico
     USES_TERMINAL
     COMMENT "Making ${QINGLAN_PACKAGE_NAME}.zip and its installer"
     VERBATIM)

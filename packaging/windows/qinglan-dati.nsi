@@ -1,6 +1,6 @@
 ; Installer of the Windows program. The program keeps its bank and settings beside itself, so
 ; it is installed for the current user in a folder that user can write to, without elevation.
-; make-package passes VERSION, SOURCE_DIR (the laid-out folder) and OUTFILE.
+; make-package passes VERSION, SOURCE_DIR (the laid-out folder), ICON and OUTFILE.
 Unicode true
 !include "MUI2.nsh"
 
@@ -22,7 +22,8 @@ VIAddVersionKey /LANG=2052 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "LegalCopyright" "青岚学堂"
 
-!define MUI_ICON "${SOURCE_DIR}\..\..\..\packaging-icon.ico"
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
