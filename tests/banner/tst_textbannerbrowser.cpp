@@ -42,6 +42,7 @@ public slots:
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void pageTextIsDecoded_data();
     void pageTextIsDecoded();
@@ -68,6 +69,12 @@ void TestTextBannerBrowser::initTestCase()
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "recordOpenedUrl");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "recordOpenedUrl");
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpenedUrl");
+}
+
+void TestTextBannerBrowser::cleanupTestCase()
+{
+    for (const char *scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 void TestTextBannerBrowser::init()

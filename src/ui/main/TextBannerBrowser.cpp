@@ -157,15 +157,15 @@ void TextBannerBrowser::fetchPictures()
         if (!isWebAddress(address))
             continue;
         QNetworkReply *reply = get(address, kMaxPictureBytes);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, name, generation] {
+        connect(reply, &QNetworkReply::finished, this, [this, reply, address, generation] {
             reply->deleteLater();
             if (generation == m_generation)
-                onPictureFinished(reply, name);
+                onPictureFinished(reply, address);
         });
     }
 }
 
-void TextBannerBrowser::onPictureFinished(QNetworkReply *reply, const QString &name)
+void TextBannerBrowser::onPictureFinished(QNetworkReply *reply, const QUrl &address)
 {
     if (reply->error() != QNetworkReply::NoError)
         return;
@@ -175,8 +175,8 @@ void TextBannerBrowser::onPictureFinished(QNetworkReply *reply, const QString &n
     const QImage picture = QImage::fromData(bytes);
     if (picture.isNull())
         return;
-    // The document looks a picture up by the name as written in the page.
-    document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+    // The document looks a picture up by its name resolved against the page's address.
+    document()->addResource(QTextDocument::ImageResource, address, picture);
     document()->markContentsDirty(0, document()->characterCount());
     viewport()->update();
 }

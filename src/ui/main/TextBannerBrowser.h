@@ -38,7 +38,7 @@ private:
     void showPage(const QByteArray &html, const QByteArray &contentType);
     void showError(const QString &reason);
     void fetchPictures();
-    void onPictureFinished(QNetworkReply *reply, const QString &name);
+    void onPictureFinished(QNetworkReply *reply, const QUrl &address);
     void onAnchorClicked(const QUrl &link);
     QNetworkReply *get(const QUrl &address, qint64 maxBytes);
 
