@@ -6,11 +6,13 @@
 void installFontSubstitutions()
 {
 #ifndef Q_OS_WIN
-    // 宋体 is a Song face with its own Latin letters and digits: the Ming face of the same
-    // design comes first, so that "2.0.0.6" or "[1]" are drawn in it, at the size of the
-    // Chinese around them, and not in a larger sans-serif face.
+    // 宋体 is a Song face with Latin letters of its own, thin and serifed. The Ming face's Latin
+    // "l" is drawn like "1" ("www.qing1an", "Ctr1"), so Latin letters and digits come from a
+    // serif face that tells them apart and is no larger than the Chinese around it at the same
+    // size; the Chinese, which it lacks, from the Ming face behind it.
     QFont::insertSubstitutions(QStringLiteral("宋体"),
-                               {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                               {QStringLiteral("Liberation Serif"),
+                                QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
                                 QStringLiteral("DejaVu Sans")});
     // 黑体 is a Hei (sans-serif) face; a Ming face in its place would change the dialog's look.
     QFont::insertSubstitutions(QStringLiteral("黑体"), {QStringLiteral("WenQuanYi Micro Hei"),

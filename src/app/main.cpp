@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/Fonts.h"
+#include "app/QtTranslation.h"
 #include "platform/LargeAllocations.h"
 #include "platform/WebEngineSandbox.h"
 #include "ui/common/AppTitle.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qinglan-dati"));
     installFontSubstitutions();
+    installQtTranslation();
     Application program(QCoreApplication::applicationDirPath());
     return program.run();
 }

@@ -100,10 +100,10 @@ QList<AnswerLine> AnswerLines::forResult(const Question &question, const LookupR
                                          qsizetype position)
 {
     QList<AnswerLine> lines = forQuestion(question);
+    if (const QString note = matchesNote(result, position); !note.isEmpty())
+        lines.insert(2, {kGrey, note, true});
     if (const QString note = matchNote(question, result); !note.isEmpty())
         lines.append({kGrey, note});
-    if (const QString note = matchesNote(result, position); !note.isEmpty())
-        lines.append({kGrey, note, QStringLiteral("  [下一道]")});
     return lines;
 }
 

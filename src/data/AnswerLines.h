@@ -11,8 +11,9 @@
 struct AnswerLine {
     quint32 rgb; // 0xRRGGBB
     QString text;
-    // Text of a link at the end of the line, to the next question holding the same text.
-    QString link = {};
+    // The line that counts the questions holding the same text: the window ends it with links
+    // to the other questions.
+    bool steps = false;
 };
 
 namespace AnswerLines {
@@ -20,8 +21,9 @@ namespace AnswerLines {
 QList<AnswerLine> forQuestion(const Question &question);
 // The four lines, and when the question was not found as typed, a fifth in grey that says so
 // and marks the characters where the copy differs from the bank's text.
-// When other questions hold the same text, a grey line more says how many and where this one
-// stands among them (1 for the last row, the one shown first).
+// When other questions hold the same text, a grey line more, right after the question, says how
+// many and where this one stands among them (1 for the last row, the one shown first): before
+// options long enough to push it out of the window's answer box.
 QList<AnswerLine> forResult(const Question &question, const LookupResult &result,
                             qsizetype position = 1);
 // That line alone; empty when no other question holds the text.

@@ -71,7 +71,7 @@ private slots:
     void keepOnTopAroundTheDialog();
     void clicks_data();
     void clicks();
-    void escapeDoesNotClose();
+    void minimisedDialogComesBack();
 
 private:
     // Opens the dialog through the contact button and runs whileOpen inside the modal wait.
@@ -249,9 +249,10 @@ void TestContactDialog::layoutFacesHaveStandInsOfTheirKind_data()
     QTest::newRow("宋体, Chinese") << "宋体"
                                    << "软件版本"
                                    << "AR PL UMing CN";
-    QTest::newRow("宋体, digits and brackets") << "宋体"
-                                               << "2.0.0.6 [1]"
-                                               << "AR PL UMing CN";
+    // Latin letters from a face whose "l" is no "1": the site's address, the key names.
+    QTest::newRow("宋体, Latin letters and digits") << "宋体"
+                                                    << "www.qinglan Ctrl 2.0.0.6 [1]"
+                                                    << "Liberation Serif";
     QTest::newRow("黑体") << "黑体"
                           << "联系作者"
                           << "WenQuanYi Micro Hei";
@@ -400,20 +401,25 @@ void TestContactDialog::centringStopsAtDesktopEdges()
 void TestContactDialog::keepOnTopAroundTheDialog_data()
 {
     QTest::addColumn<bool>("keepOnTop");
-    QTest::addColumn<bool>("byButton1");
+    QTest::addColumn<QString>("closedBy");
     QTest::addColumn<QStringList>("pages");
 
-    QTest::newRow("on, close box") << true << false << QStringList();
-    QTest::newRow("on, Button1") << true << true << QStringList{kDownload};
-    QTest::newRow("off, close box") << false << false << QStringList();
-    QTest::newRow("off, Button1") << false << true << QStringList{kDownload};
+    for (const bool keepOnTop : {true, false}) {
+        const char *on = keepOnTop ? "on" : "off";
+        QTest::addRow("%s, close box", on)
+            << keepOnTop << QStringLiteral("close box") << QStringList();
+        QTest::addRow("%s, Button1", on)
+            << keepOnTop << QStringLiteral("Button1") << QStringList{kDownload};
+        QTest::addRow("%s, Esc", on) << keepOnTop << QStringLiteral("Esc") << QStringList();
+    }
 }
 
 void TestContactDialog::keepOnTopAroundTheDialog()
 {
     QFETCH(bool, keepOnTop);
-    QFETCH(bool, byButton1);
+    QFETCH(QString, closedBy);
     QFETCH(QStringList, pages);
+    const bool byButton1 = closedBy == QStringLiteral("Button1");
 
     m_form->CheckBox1->setChecked(keepOnTop);
     QCOMPARE(m_form->isTopmost(), keepOnTop);
@@ -423,6 +429,8 @@ void TestContactDialog::keepOnTopAroundTheDialog()
         topmostWhileOpen = m_form->isTopmost();
         if (byButton1)
             QTest::mouseClick(m_dialog->Button1, Qt::LeftButton);
+        else if (closedBy == QStringLiteral("Esc"))
+            QTest::keyClick(m_dialog->Button1, Qt::Key_Escape);
         else
             closeByCloseBox();
         closed = !m_dialog->isVisible();
@@ -486,17 +494,19 @@ void TestContactDialog::clicks()
     QVERIFY(m_errors.isEmpty());
 }
 
-void TestContactDialog::escapeDoesNotClose()
+// A window manager that gives the dialog a minimise button anyway minimises the main window
+// with it; the dialog comes straight back, so the program never vanishes while it waits.
+void TestContactDialog::minimisedDialogComesBack()
 {
-    bool openAfterEscape = false;
+    bool back = false;
     openDialog([&] {
-        if (!QTest::qWaitForWindowActive(m_dialog))
-            return;
-        QTest::keyClick(m_dialog->Button1, Qt::Key_Escape);
-        openAfterEscape = m_dialog->isVisible();
+        m_dialog->setWindowState(m_dialog->windowState() | Qt::WindowMinimized);
+        back = QTest::qWaitFor([&] { return !m_dialog->isMinimized(); }, 2000) &&
+               m_dialog->isVisible();
         closeByCloseBox();
     });
-    QVERIFY(openAfterEscape);
+    QVERIFY(back);
+    QVERIFY(m_errors.isEmpty());
 }
 
 QTEST_MAIN(TestContactDialog)

@@ -322,7 +322,39 @@ def drag(start, end):
     run("xdotool", "mouseup", "1")
 
 
-def check_screen_reading(session, wid, picture):
+def allowed_actions(wid):
+    return run("xprop", "-id", str(wid), "_NET_WM_ALLOWED_ACTIONS", check_rc=False)
+
+
+def screen_sized_window(pid):
+    """The frozen screen of 截图识题: the program's window covering the whole screen."""
+    out = run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), check_rc=False)
+    for w in out.split():
+        try:
+            (_, _, ww, hh), _ = geometry(w)
+        except (KeyError, RuntimeError):
+            continue
+        if (ww, hh) == (SCREEN_W, SCREEN_H):
+            return w
+    return None
+
+
+def check_screenshot_key(session, wid, pid, page_wid):
+    """Alt+Q pressed while another program has the focus: the key is the program's."""
+    run("xdotool", "windowactivate", "--sync", page_wid, check_rc=False)
+    time.sleep(0.3)
+    run("xdotool", "key", "--clearmodifiers", "alt+q")
+    picker = wait_for(lambda: screen_sized_window(pid), 5)
+    check(picker is not None and find_window(TITLE) is None,
+          "Alt+Q in another program's window hides the window and shows the frozen screen")
+    session.screenshot("screenshot-key")
+    run("xdotool", "key", "Escape")
+    check(wait_for(lambda: find_window(TITLE) is not None, 5), "Esc brings the window back")
+    check(find_window(TITLE) == wid, f"the same native window comes back ({find_window(TITLE)}, "
+                                     f"was {wid})")
+
+
+def check_screen_reading(session, wid, picture, pid):
     """The page is a picture shown at the top left of the screen, away from the main window."""
     page = subprocess.Popen(["display", "-title", "exam-page", "-geometry", "+10+10", picture],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -348,6 +380,8 @@ def check_screen_reading(session, wid, picture):
         run("xdotool", "key", "Escape")
         check(hidden and wait_for(lambda: find_window(TITLE) is not None, 5),
               "截图识题 hides the window and Esc brings it back")
+        check(find_window(TITLE) == wid,
+              f"截图识题 shows the same native window again ({find_window(TITLE)}, was {wid})")
         time.sleep(0.5)
         check(colour_rows(session, wid, "after-escape") == before,
               "after Esc the answer box is unchanged")
@@ -361,6 +395,7 @@ def check_screen_reading(session, wid, picture):
             colour_rows(session, wid, "screen-reading")), 30, 1.0)
         check(rows is not None and rows[:3] == ["blue", "black", "red"],
               f"the rectangle's question is answered in the answer box (rows: {rows})")
+        check_screenshot_key(session, wid, pid, page_wid)
     finally:
         page.kill()
 
@@ -403,6 +438,10 @@ def main():
         check(abs((x - fl) - want_left) <= 1 and abs((y - ft) - want_top) <= 1,
               f"centred on the screen (frame at {x - fl},{y - ft}, want {want_left},{want_top})")
         check(is_above(wid), "_NET_WM_STATE_ABOVE is set at first start")
+        actions = allowed_actions(wid)
+        check("_NET_WM_ACTION_MINIMIZE" in actions and "MAXIMIZE" not in actions
+              and "_NET_WM_ACTION_RESIZE" not in actions,
+              f"the window can be minimised, not maximised or resized ({actions.strip()})")
 
         # 1b. The five usage lines fit the input box: four lines of text (the second is empty),
         # the last one whole, ending above the bottom of the box instead of running into it.
@@ -473,7 +512,7 @@ def main():
 
         # 4c. 截图识题: a page on the screen, the button, a dragged rectangle, the answer.
         if args.page_picture:
-            check_screen_reading(session, wid, args.page_picture)
+            check_screen_reading(session, wid, args.page_picture, proc.pid)
 
         # 5. Unticking keep-on-top clears ABOVE at once without moving; the contact dialog.
         before, _ = geometry(wid)
@@ -500,6 +539,16 @@ def main():
             check(not is_above(wid), "the main window is not above others while the dialog is open")
             state = run("xprop", "-id", dialog, "_NET_WM_STATE", check_rc=False)
             check("_NET_WM_STATE_MODAL" in state, "the dialog is modal")
+            actions = allowed_actions(dialog)
+            check("_NET_WM_ACTION_CLOSE" in actions and "MAXIMIZE" not in actions,
+                  f"the dialog can be closed, not maximised ({actions.strip()})")
+            # openbox gives every dialog a minimise button, and minimises the main window with
+            # it: the dialog comes straight back, and the main window with it.
+            run("xdotool", "windowminimize", dialog, check_rc=False)
+            time.sleep(1.0)
+            check(wait_for(lambda: find_window(DIALOG_TITLE) == dialog
+                           and find_window(TITLE) == wid, 5),
+                  "a minimised dialog comes back at once, and the main window with it")
             close_window(dialog)
             check(wait_for(lambda: find_window(DIALOG_TITLE) is None, 5), "the dialog closes")
             check(wait_for(lambda: is_above(wid), 3), "closing the dialog restores keep-on-top")
@@ -510,10 +559,15 @@ def main():
         bank_stamp = os.stat(bank_path).st_mtime_ns
         second, wid2 = start_program(folder, program_name)
         procs.append(second)
+        # Its error box (below) has the same title: the main window is the one of its size.
+        wid2 = next((str(w) for w in windows_of(second.pid)
+                     if geometry(str(w))[0][2:] == (648, 397)), wid2)
         check(wid2 is not None and is_above(wid2),
               "a second copy with the bank present ignores the stored SetTop=0 (stays above)")
         check(os.stat(bank_path).st_mtime_ns == bank_stamp, "the second copy did not rewrite the bank")
         if wid2:
+            # The first copy holds Alt+Q for the desktop: the second says so in an error box.
+            check_box_above(second.pid, wid2, "when the first copy holds Alt+Q")
             close_window(wid2)
             check(second.wait(15) == 0, "the second copy exits with status 0")
 

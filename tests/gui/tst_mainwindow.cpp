@@ -1,17 +1,22 @@
 #include "FakeClipboardReader.h"
 #include "app/Fonts.h"
+#include "app/QtTranslation.h"
 #include "data/TDataModule1.h"
 #include "ui/common/ErrorGuard.h"
 #include "ui/main/MemoBox.h"
+#include "ui/main/RegionPicker.h"
 #include "ui/main/TForm1.h"
 #include "ui/main/UsageText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -28,6 +33,7 @@
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void layout_data();
@@ -43,9 +49,18 @@ private slots:
     void clickToPasteWaitsForTheReader_data();
     void clickToPasteWaitsForTheReader();
     void checkBox2KeepsTopmostOfCheckBox1();
+    void qtOwnTextsAreChinese_data();
+    void qtOwnTextsAreChinese();
     void antiCopyPasteIsAnsweredThroughThePage_data();
     void antiCopyPasteIsAnsweredThroughThePage();
     void severalMatchesAreCountedAndStepped();
+    void stepKeysWorkWhereverTheFocusIs_data();
+    void stepKeysWorkWhereverTheFocusIs();
+    void countLineShowsAndLinksLeadBothWays();
+    void usageExampleIsAnswered();
+    void screenshotKeyHidesAndShowsTheSameWindow();
+    void screenshotKeyComesFromConfig_data();
+    void screenshotKeyComesFromConfig();
     void uniqueMatchShowsNoCount();
     void overlongInputIsNotLookedUp_data();
     void overlongInputIsNotLookedUp();
@@ -62,6 +77,11 @@ private:
     std::unique_ptr<TDataModule1> m_dataModule;
     QStringList m_errors;
 };
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(installQtTranslation());
+}
 
 void TestMainWindow::init()
 {
@@ -370,12 +390,77 @@ QString lineStartingWith(const QTextEdit *box, const QString &label)
     return {};
 }
 
+QStringList menuTexts(QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text().section(u'\t', 0, 0);
+    delete menu;
+    return texts;
+}
+
+// The position of the middle of `text` in the answer box, to click it.
+QPoint pointOf(QTextEdit *box, const QString &text)
+{
+    const qsizetype at = box->toPlainText().indexOf(text);
+    if (at < 0)
+        return {-1, -1};
+    QTextCursor cursor(box->document());
+    cursor.setPosition(int(at + text.size() / 2));
+    return box->cursorRect(cursor).center();
+}
+
+void showActive(QWidget *window)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
 } // namespace
+
+// Qt's own texts, the edit boxes' context menus and the error box's button, are in Chinese
+// whatever the locale of the run.
+void TestMainWindow::qtOwnTextsAreChinese_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("input box") << "Memo1"
+                               << QStringList{"撤消(&U)", "重做(&R)", "剪切(&T)", "复制(&C)",
+                                              "粘贴(&P)", "删除",     "全选"};
+    QTest::newRow("answer box") << "RichEdit1" << QStringList{"复制(&C)", "全选"};
+    QTest::newRow("error box") << "QMessageBox" << QStringList{"确定"};
+}
+
+void TestMainWindow::qtOwnTextsAreChinese()
+{
+    QFETCH(QString, where);
+    QFETCH(QStringList, texts);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QStringList shown;
+    if (where == QStringLiteral("Memo1")) {
+        m_form->Memo1->setPlainText(QStringLiteral("国家秘密"));
+        m_form->Memo1->undo(); // something to undo and redo
+        shown = menuTexts(m_form->Memo1->createStandardContextMenu());
+    } else if (where == QStringLiteral("RichEdit1")) {
+        m_form->Memo1->setPlainText(QStringLiteral("国家秘密"));
+        m_form->RichEdit1->selectAll();
+        shown = menuTexts(m_form->RichEdit1->createStandardContextMenu());
+    } else {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("青岚学堂答题器"),
+                        QStringLiteral("x"), QMessageBox::Ok);
+        shown << box.button(QMessageBox::Ok)->text();
+    }
+    QLocale::setDefault(QLocale::system());
+    for (const QString &text : texts)
+        QVERIFY2(shown.contains(text), qPrintable(shown.join(u'|')));
+}
 
 // "国家秘密" stands in 10 questions of the demo bank: the box says so, and Ctrl+Down walks
 // through the other nine, each once, Ctrl+Up walks back.
 void TestMainWindow::severalMatchesAreCountedAndStepped()
 {
+    showActive(m_form.get());
     m_form->Memo1->setPlainText(QStringLiteral("国家秘密"));
     const QString first = lineStartingWith(m_form->RichEdit1, QStringLiteral("题目内容:"));
     QVERIFY(first.contains(QStringLiteral("国家秘密")));
@@ -402,6 +487,156 @@ void TestMainWindow::severalMatchesAreCountedAndStepped()
     // The keys did not reach the input box.
     QCOMPARE(m_form->Memo1->toPlainText(), QStringLiteral("国家秘密"));
     QVERIFY(m_errors.isEmpty());
+}
+
+// The keys step from whichever control has the focus: a check box, a button in the input box's
+// caption row (where arrow keys would move the focus), either box. The focus stays put.
+void TestMainWindow::stepKeysWorkWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char *name : {"CheckBox1", "CheckBox4", "Button6", "Button5", "Memo1", "RichEdit1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMainWindow::stepKeysWorkWhereverTheFocusIs()
+{
+    QFETCH(QString, control);
+    showActive(m_form.get());
+    m_form->Memo1->setPlainText(QStringLiteral("国家秘密"));
+    const QMap<QString, QWidget *> controls{
+        {"CheckBox1", m_form->CheckBox1}, {"CheckBox4", m_form->CheckBox4},
+        {"Button6", m_form->Button6},     {"Button5", m_form->Button5},
+        {"Memo1", m_form->Memo1},         {"RichEdit1", m_form->RichEdit1}};
+    QWidget *focused = controls.value(control);
+    QVERIFY(focused);
+    focused->setFocus();
+    QVERIFY(focused->hasFocus());
+    const bool checked = m_form->CheckBox1->isChecked();
+    const QString count = QStringLiteral("注：共有10道题");
+
+    QTest::keyClick(focused, Qt::Key_Down, Qt::ControlModifier);
+    QVERIFY(lineStartingWith(m_form->RichEdit1, count).contains(QStringLiteral("这是第2道")));
+    QTest::keyClick(focused, Qt::Key_Down, Qt::ControlModifier | Qt::KeypadModifier);
+    QVERIFY(lineStartingWith(m_form->RichEdit1, count).contains(QStringLiteral("这是第3道")));
+    QTest::keyClick(focused, Qt::Key_Up, Qt::ControlModifier);
+    QVERIFY(lineStartingWith(m_form->RichEdit1, count).contains(QStringLiteral("这是第2道")));
+    QVERIFY(focused->hasFocus());
+    QCOMPARE(m_form->CheckBox1->isChecked(), checked);
+    QCOMPARE(m_form->Memo1->toPlainText(), QStringLiteral("国家秘密"));
+    QVERIFY(m_errors.isEmpty());
+}
+
+// The count line stands right after the question, above the options, where the box shows it
+// however long they are; its links appear only where they lead, and step as the keys do.
+void TestMainWindow::countLineShowsAndLinksLeadBothWays()
+{
+    showActive(m_form.get());
+    QTextEdit *box = m_form->RichEdit1;
+    const QString back = QStringLiteral("[上一道]"), on = QStringLiteral("[下一道]");
+    m_form->Memo1->setPlainText(QStringLiteral("国家秘密"));
+    const QStringList lines = box->toPlainText().split(u'\n');
+    QVERIFY(lines.size() > 3);
+    QVERIFY(lines[2].startsWith(QStringLiteral("注：共有10道题")));
+    QVERIFY(lines[3].startsWith(QStringLiteral("选项:")));
+    QTextCursor countLine(box->document()->findBlockByNumber(2));
+    countLine.movePosition(QTextCursor::EndOfBlock);
+    QVERIFY(box->cursorRect(countLine).bottom() < box->viewport()->height());
+
+    // The newest: only on.
+    QVERIFY(!lines[2].contains(back));
+    QVERIFY(lines[2].endsWith(on));
+    for (int step = 2; step <= 10; ++step) {
+        const QPoint link = pointOf(box, on);
+        QVERIFY2(link.x() >= 0, qPrintable(QString::number(step)));
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, link);
+        const QString count = lineStartingWith(box, QStringLiteral("注：共有10道题"));
+        QVERIFY2(count.contains(QStringLiteral("这是第%1道").arg(step)), qPrintable(count));
+        QVERIFY(count.contains(back));
+        QCOMPARE(count.contains(on), step < 10);
+    }
+    // The oldest: only back, and back it goes.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, pointOf(box, back));
+    QVERIFY(lineStartingWith(box, QStringLiteral("注：共有10道题"))
+                .contains(QStringLiteral("这是第9道")));
+    QVERIFY(m_errors.isEmpty());
+}
+
+// The usage lines quote a piece of a question: the demo bank holds it, so a new user who
+// follows them gets an answer, not the guidance.
+void TestMainWindow::usageExampleIsAnswered()
+{
+    const QString usage = usageLines().join(u'\n');
+    const qsizetype open = usage.lastIndexOf(QStringLiteral("“")),
+                    close = usage.lastIndexOf(QStringLiteral("”"));
+    QVERIFY(open >= 0 && close > open);
+    const QString quoted = usage.mid(open + 1, close - open - 1);
+    QCOMPARE(quoted, QStringLiteral("具体包括知识构成的逻辑过程和"));
+    m_form->Memo1->setPlainText(quoted);
+    const QStringList lines = m_form->RichEdit1->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[0].startsWith(QStringLiteral("科目：")));
+    QVERIFY(lines[1].contains(quoted));
+    QVERIFY(lines[3].startsWith(QStringLiteral("标准答案:")));
+    QVERIFY(m_errors.isEmpty());
+}
+
+// The key of 截图识题 works from any control; the window hides for the frozen screen and comes
+// back as the same native window, and a press while the screen is picked does nothing more.
+void TestMainWindow::screenshotKeyHidesAndShowsTheSameWindow()
+{
+    showActive(m_form.get());
+    ErrorGuard::run([this] { m_form->setUpScreenshotKey(); });
+    QCOMPARE(m_form->screenshotKey(), QKeySequence(Qt::ALT | Qt::Key_Q));
+    const WId native = m_form->winId();
+    m_form->CheckBox1->setFocus();
+    QTest::keyClick(m_form->CheckBox1, Qt::Key_Q, Qt::AltModifier);
+    QVERIFY(!m_form->isVisible());
+    RegionPicker *picker = nullptr;
+    QTRY_VERIFY((picker = [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<RegionPicker *>(window); found && found->isVisible())
+                return found;
+        return static_cast<RegionPicker *>(nullptr);
+    }()));
+    QTest::keyClick(picker, Qt::Key_Escape);
+    QTRY_VERIFY(m_form->isVisible());
+    QCOMPARE(m_form->winId(), native);
+    QVERIFY(!m_form->isTopmost() == !m_form->CheckBox1->isChecked());
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+}
+
+// [Config] ScreenshotKey chooses the key; one that is no key keeps Alt+Q and says so.
+void TestMainWindow::screenshotKeyComesFromConfig_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("not set") << QByteArray("[Config]\r\nSetTop=1\r\n")
+                             << QKeySequence(Qt::ALT | Qt::Key_Q) << false;
+    QTest::newRow("Ctrl+Shift+F9") << QByteArray("[Config]\r\nScreenshotKey=Ctrl+Shift+F9\r\n")
+                                   << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9) << false;
+    QTest::newRow("lower case, blanks") << QByteArray("[config]\r\nscreenshotkey = alt+w \r\n")
+                                        << QKeySequence(Qt::ALT | Qt::Key_W) << false;
+    QTest::newRow("no key") << QByteArray("[Config]\r\nScreenshotKey=Strg+Q\r\n")
+                            << QKeySequence(Qt::ALT | Qt::Key_Q) << true;
+    QTest::newRow("two keys") << QByteArray("[Config]\r\nScreenshotKey=Alt+Q, Alt+W\r\n")
+                              << QKeySequence(Qt::ALT | Qt::Key_Q) << true;
+}
+
+void TestMainWindow::screenshotKeyComesFromConfig()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QKeySequence, key);
+    QFETCH(bool, reported);
+    QFile file(m_form->ConfigPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(config);
+    file.close();
+    ErrorGuard::run([this] { m_form->setUpScreenshotKey(); });
+    QCOMPARE(m_form->screenshotKey(), key);
+    QCOMPARE(m_errors.size(), reported ? 1 : 0);
+    if (reported)
+        QVERIFY2(m_errors[0].contains(QStringLiteral("ScreenshotKey")), qPrintable(m_errors[0]));
 }
 
 void TestMainWindow::uniqueMatchShowsNoCount()
@@ -461,32 +696,36 @@ void TestMainWindow::watchClipboardIsStoredAfterSetTop()
     QVERIFY(m_errors.isEmpty());
 }
 
-// Neither box wants tabs: Tab goes on to the next control, Shift+Tab back, and the input box
-// neither gets a tab character nor runs a lookup.
+// Tab walks the controls as the eye reads them, round and round: the option row, the input
+// box's caption row, the input box, the answer box; Shift+Tab walks back. Neither box wants
+// tabs: the input box neither gets a tab character nor runs a lookup.
 void TestMainWindow::tabMovesTheFocus()
 {
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->Memo1->setFocus();
+    showActive(m_form.get());
     QVERIFY(m_form->Memo1->hasFocus());
     const QString before = m_form->Memo1->toPlainText();
     QSignalSpy changes(m_form->Memo1, &QPlainTextEdit::textChanged);
-
-    QTest::keyClick(m_form->Memo1, Qt::Key_Tab);
-    QVERIFY(m_form->RichEdit1->hasFocus());
+    TForm1 &f = *m_form;
+    const QList<QWidget *> order{f.CheckBox3, f.CheckBox1, f.CheckBox2, f.Button5,
+                                 f.Button6,   f.CheckBox4, f.Memo1,     f.RichEdit1};
+    const auto names = [](QWidget *w) {
+        return w ? w->objectName() + w->metaObject()->className() : QString();
+    };
+    for (qsizetype i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(QApplication::focusWidget() == order[(order.indexOf(f.Memo1) + i) % order.size()],
+                 qPrintable(names(QApplication::focusWidget())));
+    }
+    for (qsizetype i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        const qsizetype want = (order.indexOf(f.Memo1) - i + order.size()) % order.size();
+        QVERIFY2(QApplication::focusWidget() == order[want],
+                 qPrintable(names(QApplication::focusWidget())));
+    }
+    QVERIFY(m_form->Memo1->hasFocus());
     QCOMPARE(m_form->Memo1->toPlainText(), before);
     QCOMPARE(changes.size(), 0);
     QVERIFY(m_form->RichEdit1->document()->isEmpty());
-
-    QTest::keyClick(m_form->RichEdit1, Qt::Key_Tab);
-    QVERIFY(m_form->CheckBox3->hasFocus());
-    QVERIFY(m_form->RichEdit1->document()->isEmpty());
-
-    QTest::keyClick(m_form->CheckBox3, Qt::Key_Backtab, Qt::ShiftModifier);
-    QVERIFY(m_form->RichEdit1->hasFocus());
-    QTest::keyClick(m_form->RichEdit1, Qt::Key_Backtab, Qt::ShiftModifier);
-    QVERIFY(m_form->Memo1->hasFocus());
-    QCOMPARE(changes.size(), 0);
 }
 
 // The answer box's text is red by default, its scroll bar is drawn as everywhere else.

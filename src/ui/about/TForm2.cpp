@@ -181,6 +181,29 @@ void TForm2::FormClose(QObject *)
     m_mainOnTopAgain(this);
 }
 
+void TForm2::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The dialog asks for no minimise button, but some window managers (openbox) give every
+    // dialog one, and minimising a dialog there minimises the main window with it: the program
+    // would vanish while it waits for the dialog. Come straight back instead.
+    if (event->type() == QEvent::WindowStateChange && isVisible() &&
+        windowState().testFlag(Qt::WindowMinimized)) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!isVisible())
+                    return;
+                if (m_mainForm->isMinimized())
+                    m_mainForm->showNormal();
+                raise();
+                activateWindow();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void TForm2::closeEvent(QCloseEvent *event)
 {
     ErrorGuard::run([this] { FormClose(this); });
@@ -190,9 +213,10 @@ void TForm2::closeEvent(QCloseEvent *event)
 
 void TForm2::keyPressEvent(QKeyEvent *event)
 {
-    // The dialog has no cancel button, so Escape does not close it.
+    // Escape closes the dialog as its close box does, keep-on-top step included: QDialog's own
+    // Escape would hide it without a close event.
     if (event->matches(QKeySequence::Cancel)) {
-        event->ignore();
+        close();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -4,49 +4,54 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTextEdit>
 
 namespace {
 
-// +1 for Ctrl+Down, -1 for Ctrl+Up, 0 for any other key.
-int stepOf(const QKeyEvent *key)
+bool isStepKey(const QKeyEvent *key)
 {
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
-        return 0;
-    return key->key() == Qt::Key_Down ? 1 : key->key() == Qt::Key_Up ? -1 : 0;
+        return false;
+    return key->key() == Qt::Key_Down || key->key() == Qt::Key_Up;
 }
 
 } // namespace
 
-MatchStepper::MatchStepper(QWidget *input, QTextEdit *answers, QObject *parent)
+MatchStepper::MatchStepper(QWidget *window, const QList<QWidget *> &textBoxes, QTextEdit *answers,
+                           QObject *parent)
     : QObject(parent), m_answers(answers), m_answerViewport(answers->viewport())
 {
-    input->installEventFilter(this);
-    answers->installEventFilter(this);
+    // Window shortcuts, so that the keys step whichever control has the focus: a check box or a
+    // button would otherwise move the focus with them, or drop them.
+    auto *down = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), window);
+    auto *up = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), window);
+    connect(down, &QShortcut::activated, this, &MatchStepper::older);
+    connect(up, &QShortcut::activated, this, &MatchStepper::newer);
+    for (QWidget *box : textBoxes)
+        box->installEventFilter(this);
     answers->viewport()->installEventFilter(this);
 }
 
 bool MatchStepper::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-        const int step = stepOf(static_cast<QKeyEvent *>(event));
-        if (step == 0)
-            return false;
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept();
-            return true;
-        }
-        if (step > 0)
-            emit older();
-        else
-            emit newer();
+    // A text box asks to keep Ctrl+Up and Ctrl+Down for its cursor; refuse it on its behalf, so
+    // that the window's shortcuts get them.
+    if (event->type() == QEvent::ShortcutOverride && isStepKey(static_cast<QKeyEvent *>(event))) {
+        event->ignore();
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease && watched == m_answerViewport) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton &&
-            m_answers->anchorAt(mouse->position().toPoint()) == AnswerBox::kNextMatchLink) {
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const QString href = m_answers->anchorAt(mouse->position().toPoint());
+        if (href == AnswerBox::kOlderMatchLink) {
             emit older();
+            return true;
+        }
+        if (href == AnswerBox::kNewerMatchLink) {
+            emit newer();
             return true;
         }
     }

@@ -1,18 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
 class QTextEdit;
 class QWidget;
 
-// Ctrl+Down and Ctrl+Up in the input and answer boxes, and a click on the answer box's link,
-// step to the next older or back to the newer question that holds the same text. The keys are
-// taken before the boxes see them, as they would otherwise move the cursor.
+// Ctrl+Down and Ctrl+Up anywhere in the window, and a click on the answer box's links, step to
+// the next older or back to the newer question that holds the same text.
 class MatchStepper : public QObject {
     Q_OBJECT
 public:
-    MatchStepper(QWidget *input, QTextEdit *answers, QObject *parent = nullptr);
+    // `textBoxes` would take the keys for their cursor: they are let through to the window.
+    MatchStepper(QWidget *window, const QList<QWidget *> &textBoxes, QTextEdit *answers,
+                 QObject *parent = nullptr);
 
 signals:
     void older();

@@ -12,6 +12,8 @@ namespace {
 // Smaller rectangles are slips of the hand, not a choice of text.
 constexpr int kSmallest = 4;
 
+const QString kHint = QStringLiteral("拖动鼠标框选题目，Esc 取消");
+
 } // namespace
 
 RegionPicker::RegionPicker(const QPixmap &screenPicture, const QRect &area)
@@ -58,6 +60,25 @@ void RegionPicker::paintEvent(QPaintEvent *)
         painter.setPen(QPen(QColor(0x00, 0x78, 0xD7), 1));
         painter.drawRect(chosen.adjusted(0, 0, -1, -1));
     }
+    // What to do, until the drag begins: then it would stand over what the user is choosing.
+    if (!m_dragging)
+        drawHint(painter);
+}
+
+void RegionPicker::drawHint(QPainter &painter) const
+{
+    QFont font = this->font();
+    font.setPixelSize(16);
+    painter.setFont(font);
+    const QRect text = painter.fontMetrics().boundingRect(kHint);
+    const QRect box = text.adjusted(-14, -8, 14, 8);
+    const QRect placed(QPoint((width() - box.width()) / 2, 24), box.size());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 180));
+    painter.drawRoundedRect(placed, 6, 6);
+    painter.setPen(Qt::white);
+    painter.drawText(placed, Qt::AlignCenter, kHint);
 }
 
 void RegionPicker::mousePressEvent(QMouseEvent *event)

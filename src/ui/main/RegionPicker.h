@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainter>
 #include <QPixmap>
 #include <QRect>
 #include <QWidget>
@@ -29,6 +30,7 @@ protected:
 
 private:
     QRect selection() const;
+    void drawHint(QPainter &painter) const;
     void cancel();
 
     QPixmap m_screen;

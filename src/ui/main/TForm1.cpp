@@ -6,6 +6,7 @@
 #include "data/BankQuery.h"
 #include "data/BankUnpacker.h"
 #include "data/TDataModule1.h"
+#include "platform/GlobalHotkey.h"
 #include "ui/about/TForm2.h"
 #include "ui/common/AppTitle.h"
 #include "ui/common/ErrorGuard.h"
@@ -19,6 +20,7 @@
 #include "ui/main/RegionPicker.h"
 #include "ui/main/UsageText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -50,6 +53,18 @@ QFont layoutFont(const QString &family, int pixelSize)
     QFont font(family);
     font.setPixelSize(pixelSize);
     return font;
+}
+
+const QKeySequence kDefaultScreenshotKey(Qt::ALT | Qt::Key_Q);
+
+// One key with or without modifiers, as "Alt+Q" or "Ctrl+Shift+F9"; empty when the text is not
+// such a key.
+QKeySequence keyFromText(const QString &text)
+{
+    const QKeySequence key = QKeySequence::fromString(text.trimmed(), QKeySequence::PortableText);
+    if (key.count() != 1 || key[0].key() == Qt::Key_unknown || key[0].key() == 0)
+        return {};
+    return key;
 }
 
 } // namespace
@@ -99,6 +114,12 @@ void TForm1::buildControls()
     // An edit box without "want tabs": Tab moves on to the next control instead of inserting
     // a tab character (and running a lookup on it).
     Memo1->setTabChangesFocus(true);
+    // Where 宋体 itself is missing, its stand-in takes Latin letters from a face that tells "l"
+    // from "1", whose lines are taller than the Ming face's. The input box must show its five
+    // usage lines in 86 pixels, so it asks for the compact Ming face before 宋体.
+    QFont compact = Memo1->font();
+    compact.setFamilies({QStringLiteral("AR PL UMing CN"), QStringLiteral("宋体")});
+    Memo1->setFont(compact);
     // The usage lines go in before the change handler is connected: no lookup at start.
     Memo1->setPlainText(usageLines().join(u'\n'));
 
@@ -150,14 +171,13 @@ void TForm1::buildControls()
     Button5 = new QPushButton(QStringLiteral("联系作者"), Panel1);
     Button5->setGeometry(562, 3, 75, 25);
 
-    // Tab order of the layout: the input box, the answer box, the banner, the option row.
-    setTabOrder(Memo1, RichEdit1);
-    setTabOrder(RichEdit1, CheckBox3);
-    setTabOrder(CheckBox3, CheckBox1);
-    setTabOrder(CheckBox1, CheckBox2);
-    setTabOrder(CheckBox2, Button5);
-    setTabOrder(Button5, CheckBox4);
-    setTabOrder(CheckBox4, Button6);
+    // Tab goes as the eye reads the window: the option row left to right, the caption row of
+    // the input box left to right, the input box, the answer box, and round again. The focus
+    // starts in the input box.
+    const QList<QWidget *> tabOrder{CheckBox3, CheckBox1, CheckBox2, Button5,
+                                    Button6,   CheckBox4, Memo1,     RichEdit1};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     Memo1->setFocus();
 }
 
@@ -175,7 +195,7 @@ void TForm1::connectHandlers()
     // The copied text replaces the box's whole text, so the change handler looks it up at once.
     connect(m_clipboardWatcher, &ClipboardWatcher::copiedText, this,
             [this](const QString &text, const QString &html) { Memo1->setText(text, html); });
-    m_matchStepper = new MatchStepper(Memo1, RichEdit1, this);
+    m_matchStepper = new MatchStepper(this, {Memo1, RichEdit1}, RichEdit1, this);
     connect(m_matchStepper, &MatchStepper::older, this,
             [this] { ErrorGuard::run([this] { stepMatches(true); }); });
     connect(m_matchStepper, &MatchStepper::newer, this,
@@ -187,6 +207,10 @@ void TForm1::connectHandlers()
         ErrorGuard::run([this] { Memo1Change(Memo1); });
     });
     connect(Button6, &QPushButton::clicked, this,
+            [this] { ErrorGuard::run([this] { Button6Click(Button6); }); });
+    // The key works whichever control has the focus; setUpScreenshotKey may change it.
+    m_screenshotShortcut = new QShortcut(kDefaultScreenshotKey, this);
+    connect(m_screenshotShortcut, &QShortcut::activated, this,
             [this] { ErrorGuard::run([this] { Button6Click(Button6); }); });
     m_recognition = new RecognitionRunner(this);
     m_recognition->setLookUp([this](const QString &text) { return findsInReading(text); });
@@ -251,6 +275,56 @@ void TForm1::showAtStart()
     ErrorGuard::run([this] { FormShow(this); });
     centreOnDesktop();
     show();
+    // After the showing: a message about the key belongs to the window on the screen.
+    ErrorGuard::run([this] { setUpScreenshotKey(); });
+}
+
+void TForm1::setUpScreenshotKey()
+{
+    const QString text =
+        ConfigIni ? ConfigIni->readString(QStringLiteral("Config"), QStringLiteral("ScreenshotKey"))
+                  : QString();
+    QKeySequence key = text.trimmed().isEmpty() ? kDefaultScreenshotKey : keyFromText(text);
+    QString problem;
+    if (key.isEmpty()) {
+        key = kDefaultScreenshotKey;
+        // The message box adds a full stop after a last character beyond ".": each text ends
+        // with a key's name, where that stop reads naturally.
+        problem = QStringLiteral("Config.ini 中截图识题的快捷键“%1”无法识别（应写成一个组合键，"
+                                 "如 ScreenshotKey=Alt+Q），已改用 %2")
+                      .arg(text.trimmed(), key.toString(QKeySequence::NativeText));
+    }
+    m_screenshotShortcut->setKey(key);
+    if (!m_screenshotHotkey) {
+        m_screenshotHotkey = GlobalHotkey::create();
+        if (m_screenshotHotkey)
+            connect(m_screenshotHotkey.get(), &GlobalHotkey::pressed, this,
+                    [this] { ErrorGuard::run([this] { Button6Click(Button6); }); });
+    }
+    const QString shown = key.toString(QKeySequence::NativeText);
+    const GlobalHotkey::Grab grabbed =
+        m_screenshotHotkey ? m_screenshotHotkey->grab(key[0]) : GlobalHotkey::Grab::Taken;
+    if (problem.isEmpty() && grabbed == GlobalHotkey::Grab::HeldElsewhere)
+        problem =
+            QStringLiteral("截图识题的快捷键 %1 已被其他程序（或另一个正在运行的答题器）占用，"
+                           "现在只在本窗口内有效。"
+                           "要在其他窗口中也能用，请在 Config.ini 的 [Config] 下换一个"
+                           "组合键，如 ScreenshotKey=Ctrl+Alt+Q")
+                .arg(shown);
+    else if (problem.isEmpty() && grabbed == GlobalHotkey::Grab::Unsupported)
+        problem = QStringLiteral("截图识题的快捷键 %1 不能在其他窗口中使用，现在只在本窗口内有效。"
+                                 "请在 Config.ini 的 [Config] 下换一个字母、数字或 F 键的组合，"
+                                 "如 ScreenshotKey=Alt+Q")
+                      .arg(shown);
+    Button6->setToolTip(
+        QStringLiteral("框选屏幕上的题目，识别文字后查找答案（%1；Esc 或右键取消）").arg(shown));
+    if (!problem.isEmpty())
+        throw AppError(problem);
+}
+
+QKeySequence TForm1::screenshotKey() const
+{
+    return m_screenshotShortcut->key();
 }
 
 void TForm1::centreOnDesktop()
@@ -328,8 +402,11 @@ void TForm1::setTextRecognizer(std::shared_ptr<TextRecognizer> recognizer)
 
 void TForm1::Button6Click(QObject *)
 {
-    if (m_recognition->isBusy())
+    // The key may come while a picture is still read, while the screen is already being picked
+    // or while a dialog waits for the user: then it does nothing.
+    if (m_recognition->isBusy() || m_picking || QApplication::activeModalWidget())
         return;
+    m_picking = true;
     hide();
     // The window manager and compositor need a moment to take the window off the screen, or
     // the frozen picture would still show it.
@@ -355,6 +432,10 @@ void TForm1::pickScreenRegion()
 
 void TForm1::showAgainAfterPicking()
 {
+    m_picking = false;
+    // The desktop key works while the window is minimised too: the answer must not stay hidden.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     // As the keep-on-top operation shows the window: in its band, raised and active.
     setTopmost(CheckBox1->isChecked());
 }
@@ -444,7 +525,12 @@ void TForm1::showShownRow()
     const Question found = DataModule1->ADOQuery1->row(m_shownRow);
     if (found.subject.isEmpty())
         return;
-    AnswerBox::showResult(RichEdit1, found, m_result, m_newerRows.size() + 1);
+    AnswerBox::MatchLinks links;
+    if (m_result.matches > 1) {
+        links.newer = !m_newerRows.isEmpty();
+        links.older = DataModule1->ADOQuery1->olderMatch(m_result, m_shownRow) >= 0;
+    }
+    AnswerBox::showResult(RichEdit1, found, m_result, m_newerRows.size() + 1, links);
 }
 
 void TForm1::stepMatches(bool older)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class BannerStrip;
+class GlobalHotkey;
 class IniFile;
 class ClipboardWatcher;
 class MatchStepper;
@@ -16,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class MemoBox;
 class QPushButton;
+class QShortcut;
 class QStackedWidget;
 class QTextEdit;
 class QTimer;
@@ -36,8 +38,12 @@ public:
     // Hides the window, then runs FormDestroy inside the error guard.
     ~TForm1() override;
 
-    // Start-up step 7: FormShow, then centre on the desktop and show.
+    // Start-up step 7: FormShow, then centre on the desktop and show; then the key of 截图识题.
     void showAtStart();
+    // The key of 截图识题, in the window and, where the platform allows it, on the whole
+    // desktop: [Config] ScreenshotKey of Config.ini, Alt+Q when it is not set.
+    void setUpScreenshotKey();
+    QKeySequence screenshotKey() const;
     // Hooks for tests: the pause at the end of FormDestroy, the start-page store.
     void setExitWait(int milliseconds) { m_exitWaitMs = milliseconds; }
     void setStartPageStore(StartPageStore *store) { m_startPageStore = store; }
@@ -111,7 +117,10 @@ private:
     ClipboardWatcher *m_clipboardWatcher = nullptr;
     MatchStepper *m_matchStepper = nullptr;
     RecognitionRunner *m_recognition = nullptr;
+    QShortcut *m_screenshotShortcut = nullptr;
+    std::unique_ptr<GlobalHotkey> m_screenshotHotkey;
     // Changes of Memo1's text so far, and their count when the running read began.
+    bool m_picking = false; // from 截图识题 until the window is back
     quint64 m_memoChanges = 0;
     quint64 m_memoChangesAtRead = 0;
     LookupResult m_result;
