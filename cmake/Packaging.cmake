@@ -1,3 +1,7 @@
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake)
+    return()
+endif()
 # A portable program: `cmake --install build --prefix DIR` lays out a folder the user can write
 # to; the bank, pictures and icon are embedded, so nothing else is read from it at run time.
 install(TARGETS qinglan-dati RUNTIME DESTINATION .)

@@ -5,6 +5,7 @@
 
 void installFontSubstitutions()
 {
+#ifndef Q_OS_WIN
     // 宋体 is a Song face with Latin letters of its own, thin and serifed. The Ming face's Latin
     // "l" is drawn like "1" ("www.qing1an", "Ctr1"), so Latin letters and digits come from a
     // serif face that tells them apart and is no larger than the Chinese around it at the same
@@ -21,4 +22,6 @@ void installFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing CN"),
                                 QStringLiteral("AR PL UMing TW")});
+#endif
+    // Windows has 宋体 and 黑体 of its own (Wine maps them with its font replacements).
 }

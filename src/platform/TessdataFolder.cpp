@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,9 +16,15 @@ QStringList TessdataFolder::candidates()
         // A prefix set on purpose is not second-guessed with the system's models.
         return folders;
     }
+#ifdef Q_OS_WIN
+    // Windows has no shared place for the models: the program carries its own beside itself.
+    folders << QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/tessdata"));
+#else
     folders << QStringLiteral("/usr/share/tesseract-ocr/5/tessdata")
             << QStringLiteral("/usr/share/tesseract-ocr/4.00/tessdata")
             << QStringLiteral("/usr/share/tessdata") << QStringLiteral("/usr/local/share/tessdata");
+#endif
     return folders;
 }
 

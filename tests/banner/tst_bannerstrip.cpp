@@ -15,7 +15,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#ifdef QINGLAN_WEB_ENGINE
 #include <QWebEngineView>
+#else
+#include "ui/main/TextBannerBrowser.h"
+#endif
 
 #include <memory>
 
@@ -201,7 +205,7 @@ void TestBannerStrip::offlineWhenSiteCannotBeReached()
     QCOMPARE(m_strip->PageControl2->currentIndex(), 0);
     QVERIFY(!m_strip->Timer1->isActive());
     QVERIFY(m_strip->WebBrowser1 == nullptr);
-    QVERIFY(m_host->findChildren<QWebEngineView *>().isEmpty());
+    QVERIFY(m_host->findChildren<BannerBrowser *>().isEmpty());
     QVERIFY(m_errors.isEmpty());
 
     // Offline is for the rest of the run: a second show starts nothing, nothing changes later.
@@ -306,6 +310,9 @@ void TestBannerStrip::pictureClickOpensDownloadPageOnce()
 
 void TestBannerStrip::offlineRunStartsNoWebEngineProcess()
 {
+#ifndef QINGLAN_WEB_ENGINE
+    QSKIP("no web engine in this build");
+#endif
     m_strip->setSiteRoot(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
     QSignalSpy answered(m_strip, &BannerStrip::probeAnswered);
     m_strip->FormShow();

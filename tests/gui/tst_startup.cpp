@@ -169,12 +169,16 @@ void TestStartup::readOnlySettingsFileReportsAndSkipsRest()
 
 void TestStartup::terminationSignalRunsTheNormalExit_data()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows ends a session through the window system's messages, not signals");
+#else
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<bool>("dialogOpen");
     QTest::newRow("SIGTERM") << SIGTERM << false;
     QTest::newRow("SIGHUP") << SIGHUP << false;
     QTest::newRow("SIGINT") << SIGINT << false;
     QTest::newRow("SIGTERM while the contact dialog is open") << SIGTERM << true;
+#endif
 }
 
 void TestStartup::terminationSignalRunsTheNormalExit()

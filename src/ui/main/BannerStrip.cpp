@@ -12,10 +12,14 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
+#ifdef QINGLAN_WEB_ENGINE
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#else
+#include "ui/main/TextBannerBrowser.h"
+#endif
 
 BannerStrip::BannerStrip(QWidget *form)
     : QObject(form), m_siteRoot(QUrl(QString::fromUtf8(site::kRoot)))
@@ -72,10 +76,11 @@ void BannerStrip::onProbeAnswer(bool reachable)
 
 void BannerStrip::startRotating()
 {
-    WebBrowser1 = new QWebEngineView(TabSheet4);
+    WebBrowser1 = new BannerBrowser(TabSheet4);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setGeometry(0, 0, 640, 60);
     WebBrowser1->show();
+#ifdef QINGLAN_WEB_ENGINE
     connect(WebBrowser1->page(), &QWebEnginePage::loadFinished, this,
             [this] { emit documentComplete(); });
     // A link or script of the page that asks for a new window (target=_blank, window.open)
@@ -88,6 +93,10 @@ void BannerStrip::startRotating()
                     address.scheme() == QLatin1String("https"))
                     QDesktopServices::openUrl(address);
             });
+#else
+    connect(WebBrowser1, &TextBannerBrowser::documentComplete, this,
+            [this] { emit documentComplete(); });
+#endif
     // The advertising page is loaded once; switching pages later only changes what is visible.
     WebBrowser1->load(siteAddress(site::kAdvertPath));
     Timer1->start();
@@ -102,6 +111,7 @@ void BannerStrip::WebBrowser1DocumentComplete()
 {
     if (WebBrowser1 == nullptr)
         return;
+#ifdef QINGLAN_WEB_ENGINE
     // The script runs in its own world so that the page's scripts cannot stand in for the DOM
     // objects it uses; its answer comes back later, so errors go to the error guard from there.
     QPointer<BannerStrip> self(this);
@@ -110,6 +120,9 @@ void BannerStrip::WebBrowser1DocumentComplete()
             if (self)
                 ErrorGuard::run([&result] { BodyRestyle::check(result); });
         });
+#else
+    WebBrowser1->restyleBody();
+#endif
 }
 
 void BannerStrip::Image4Click()

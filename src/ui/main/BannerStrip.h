@@ -6,9 +6,15 @@
 class QLabel;
 class QStackedWidget;
 class QTimer;
-class QWebEngineView;
 class QWidget;
 class SiteProbe;
+#ifdef QINGLAN_WEB_ENGINE
+class QWebEngineView;
+using BannerBrowser = QWebEngineView;
+#else
+class TextBannerBrowser;
+using BannerBrowser = TextBannerBrowser;
+#endif
 
 // The banner strip across the top of the main window: page 0 shows the maker's advertising
 // page, page 1 the built-in picture. The main window's handlers delegate to the methods of the
@@ -34,7 +40,7 @@ public:
     QStackedWidget *PageControl2;
     QWidget *TabSheet4;
     // Created only once the site has answered: offline, the web engine never starts.
-    QWebEngineView *WebBrowser1 = nullptr;
+    BannerBrowser *WebBrowser1 = nullptr;
     QWidget *TabSheet6;
     QLabel *Image4;
     QTimer *Timer1;

@@ -39,7 +39,11 @@
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
+#ifdef QINGLAN_WEB_ENGINE
 #include <QWebEngineView>
+#else
+#include "ui/main/TextBannerBrowser.h"
+#endif
 #include <QWindow>
 
 namespace {
