@@ -188,6 +188,7 @@ void TForm1::connectHandlers()
     m_recognition->setLookUp([this](const QString &text) { return findsInReading(text); });
     connect(m_recognition, &RecognitionRunner::textRead, this, &TForm1::textRead);
     connect(m_recognition, &RecognitionRunner::failed, this, &TForm1::readingFailed);
+    connect(m_recognition, &RecognitionRunner::cancelled, this, [this] { showReadingBusy(false); });
     connect(Timer1, &QTimer::timeout, this,
             [this] { ErrorGuard::run([this] { Timer1Timer(Timer1); }); });
     connect(Memo1, &MemoBox::clicked, this,
@@ -324,8 +325,11 @@ void TForm1::setTextRecognizer(std::shared_ptr<TextRecognizer> recognizer)
 
 void TForm1::Button6Click(QObject *)
 {
-    if (m_recognition->isBusy())
+    // While a picture is read the button cancels the reading.
+    if (m_recognition->isBusy()) {
+        m_recognition->cancel();
         return;
+    }
     hide();
     // The window manager and compositor need a moment to take the window off the screen, or
     // the frozen picture would still show it.
@@ -357,8 +361,12 @@ void TForm1::showAgainAfterPicking()
 
 void TForm1::startReading(const QImage &picture)
 {
-    if (picture.isNull() || !m_recognition->start(picture))
+    if (picture.isNull())
         return;
+    // One picture at a time; the newer one is not quietly lost.
+    if (!m_recognition->start(picture))
+        throw AppError(QStringLiteral("上一张图片还在识别中，这张图片没有读取：请等识别结束，或点"
+                                      "“识别中…”取消后再试"));
     m_memoChangesAtRead = m_memoChanges;
     showReadingBusy(true);
 }
@@ -395,8 +403,8 @@ void TForm1::readingFailed(const QString &message)
 
 void TForm1::showReadingBusy(bool busy)
 {
-    Button6->setEnabled(!busy);
     Button6->setText(busy ? QStringLiteral("识别中…") : QStringLiteral("截图识题"));
+    Button6->setToolTip(busy ? QStringLiteral("点击取消识别") : QString());
 }
 
 void TForm1::Memo1Change(QObject *)
