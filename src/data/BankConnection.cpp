@@ -5,6 +5,7 @@
 #include "data/QuestionBatchQueue.h"
 #include "jet/JetDatabase.h"
 #include "platform/FreeHeapMemory.h"
+#include "platform/MappedFilePages.h"
 #include "search/LooseText.h"
 #include "search/TextFold.h"
 
@@ -124,13 +125,14 @@ void BankConnection::Open()
     if (m_open)
         return;
     std::unique_ptr<JetDatabase> db = JetDatabase::open(m_path);
+    db->setPageRelease(releaseMappedFilePages);
     if (db->databasePassword() != QStringView(kPassword))
         throw AppError(QStringLiteral("Not a valid password for the database \"%1\"").arg(m_path));
 
     QString schemaError;
     std::unique_ptr<QuestionTable::Builder> rows = readQuestions(*db, m_path, &schemaError);
 
-    // The rows now live in memory, so libmdb and its copy of the file go before the index is
+    // The rows now live in memory, so the reader and its mapping of the file go before the index is
     // built, which is when the load needs the most memory; the file itself is held open for as
     // long as the connection is.
     db.reset();

@@ -1,20 +1,18 @@
 #include "jet/JetDatabase.h"
 
 #include "base/AppError.h"
-#include "jet/JetCatalog.h"
 #include "jet/JetFormat.h"
 #include "jet/JetHeader.h"
+#include "jet/JetPages.h"
+#include "jet/JetRowWalk.h"
+#include "jet/JetTableLayout.h"
 #include "jet/JetText.h"
+#include "jet/JetValueText.h"
 #include "jet/LongValueClaims.h"
-#include "platform/MappedFilePages.h"
-
-#include <mdbtools.h>
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -28,18 +26,32 @@ using JetFormat::kRowCountOffset;
 using JetFormat::kRowDeleted;
 using JetFormat::kRowOffsetMask;
 
-constexpr int kNumericSize = 17;
-
-// The checked bytes of the whole file, which long values are read from.
-struct FileBytes {
-    const char *data;
-    qint64 size;
+// Column types, numbered as in the file.
+enum Type : int {
+    Bool = 0x01,
+    Byte = 0x02,
+    Int = 0x03,
+    Long = 0x04,
+    Money = 0x05,
+    Float = 0x06,
+    Double = 0x07,
+    DateTime = 0x08,
+    Binary = 0x09,
+    Text = 0x0A,
+    Ole = 0x0B,
+    Memo = 0x0C,
+    RepId = 0x0F,
+    Numeric = 0x10,
+    Complex = 0x12,
 };
 
-MdbHandle *handle(void *mdb)
-{
-    return static_cast<MdbHandle *>(mdb);
-}
+constexpr int kNumericSize = 17;
+// How often a walk over a mapped file gives its pages back: often enough that a walk keeps a
+// few megabytes of the file resident at most, seldom enough that the pages being read now are
+// fetched again only now and then.
+constexpr quint64 kRowsBetweenReleases = 8192;
+// The catalogue's kind of object for a table.
+constexpr int kObjectTable = 1;
 
 quint32 readU32(const unsigned char *p)
 {
@@ -51,22 +63,17 @@ AppError damaged(const QString &name, const QString &why)
     return AppError(QStringLiteral("The database file \"%1\" is damaged: %2").arg(name, why));
 }
 
-struct TableDefDeleter {
-    void operator()(MdbTableDef *table) const { mdb_free_tabledef(table); }
-};
-using TableDef = std::unique_ptr<MdbTableDef, TableDefDeleter>;
-
-// The bytes of one row of a long-value page, located from the file itself rather than through
-// libmdb: mdb_find_pg_row ignores its own row check and hands back the whole page for a row that
-// is not there, so a zeroed or overwritten page would read as data.
-std::optional<QByteArrayView> longValueRow(const FileBytes &file, quint32 pointer)
+// The bytes of one row of a long-value page, checked more strictly than libmdb checks them:
+// the page must be a long-value page, the row must be listed, not deleted, and lie after the
+// page's table of offsets. A zeroed or overwritten page must not read as data.
+std::optional<QByteArrayView> longValueRow(const JetPages &pages, quint32 pointer)
 {
-    const qint64 page = qint64(pointer >> 8);
+    const quint32 pageNumber = pointer >> 8;
     const int row = int(pointer & 0xFF);
-    if (page <= 0 || (page + 1) * kPageSize > file.size)
+    const unsigned char *p = pageNumber > 0 ? pages.page(pageNumber) : nullptr;
+    if (!p || (qint64(pageNumber) + 1) * kPageSize > pages.size())
         return std::nullopt;
-    const auto *p = reinterpret_cast<const unsigned char *>(file.data) + page * kPageSize;
-    if (p[0] != JetFormat::kPageTypeData || memcmp(p + 4, "LVAL", 4) != 0)
+    if (p[0] != JetFormat::kPageTypeData || std::memcmp(p + 4, "LVAL", 4) != 0)
         return std::nullopt;
     const int count = int(p[kRowCountOffset]) | int(p[kRowCountOffset + 1]) << 8;
     const int offsetsEnd = kDataPageHeader + 2 * count;
@@ -85,58 +92,58 @@ std::optional<QByteArrayView> longValueRow(const FileBytes &file, quint32 pointe
     return QByteArrayView(reinterpret_cast<const char *>(p + start), end - start);
 }
 
-// Reads one memo value: inline, in one long-value row, or in a chain of them. Nothing when the
-// value's bytes are not all there (a long-value row missing, deleted or shorter than the length
-// the value declares): the memo is lost, and an empty or partial text would pass for it.
-// `used` holds the long-value rows that earlier values of the table have taken. In a sound file
-// each row belongs to one value, so a chain that comes back to a row, or a row claimed twice, is
-// damage; with that, and a declared length no longer than the file, reading the whole table
-// never takes more bytes than the file holds, however its pointers are bent.
-std::optional<QByteArray> readMemoBytes(const FileBytes &file, const unsigned char *value, int size,
-                                        LongValueClaims &used)
+// Reads one memo or OLE value: inline, in one long-value row, or in a chain of them; a chain's
+// bytes are gathered in `scratch`. Nothing when the value's bytes are not all there (a
+// long-value row missing, deleted or shorter than the length the value declares): the memo is
+// lost, and an empty or partial text would pass for it. `used` holds the long-value rows that
+// earlier values of the table have taken. In a sound file each row belongs to one value, so a
+// chain that comes back to a row, or a row claimed twice, is damage; with that, and a declared
+// length no longer than the file, reading the whole table never takes more bytes than the file
+// holds, however its pointers are bent.
+std::optional<QByteArrayView> readLongValue(const JetPages &pages, const unsigned char *value,
+                                            int size, LongValueClaims &used, QByteArray &scratch)
 {
     if (size < kMemoHeader)
-        return QByteArray();
+        return QByteArrayView();
     const quint32 word = readU32(value);
     const quint32 declared = word & kMemoLengthMask;
     if (word & kMemoInline) {
         const qsizetype available = size - kMemoHeader;
         if (declared > quint32(available))
             return std::nullopt;
-        return QByteArray(reinterpret_cast<const char *>(value + kMemoHeader),
-                          declared ? declared : available);
+        return QByteArrayView(reinterpret_cast<const char *>(value + kMemoHeader),
+                              declared ? qsizetype(declared) : available);
     }
-    if (qint64(declared) > file.size)
+    if (qint64(declared) > pages.size())
         return std::nullopt;
     const quint32 firstRow = readU32(value + 4);
     if (word & kMemoSingleRow) {
-        const auto row = longValueRow(file, firstRow);
+        const auto row = longValueRow(pages, firstRow);
         if (!row || quint32(row->size()) < declared || !used.claim(firstRow))
             return std::nullopt;
-        return row->first(declared).toByteArray();
+        return row->first(declared);
     }
     if ((word & 0xFF000000u) != 0)
         return std::nullopt; // an unknown kind of long value
-    QByteArray bytes;
+    scratch.resize(0);
     quint32 next = firstRow;
     // Real chain links carry kilobytes each; a damaged chain of tiny links must not keep the
     // reader busy for millions of page reads.
     quint32 linksLeft = 1 + declared / 32;
-    while (quint32(bytes.size()) < declared) {
+    while (quint32(scratch.size()) < declared) {
         if (next == 0 || linksLeft-- == 0 || !used.claim(next))
             return std::nullopt;
-        const auto row = longValueRow(file, next);
+        const auto row = longValueRow(pages, next);
         if (!row || row->size() < 4)
             return std::nullopt;
-        const auto *link = reinterpret_cast<const unsigned char *>(row->data());
-        const qsizetype chunk = qMin<qsizetype>(row->size() - 4, declared - bytes.size());
-        bytes.append(row->data() + 4, chunk);
-        next = readU32(link);
+        const qsizetype chunk = qMin<qsizetype>(row->size() - 4, declared - scratch.size());
+        scratch.append(row->data() + 4, chunk);
+        next = readU32(reinterpret_cast<const unsigned char *>(row->data()));
     }
     // The last link ends the chain; one that goes on belongs to a value longer than declared.
     if (next != 0)
         return std::nullopt;
-    return bytes;
+    return QByteArrayView(scratch);
 }
 
 enum class CellFault {
@@ -145,97 +152,197 @@ enum class CellFault {
     LongerThanColumn, // a text value that its column could never have held
 };
 
-// Decodes one value into `cell`.
-CellFault decodeCell(MdbHandle *mdb, const FileBytes &file, MdbColumn *col, const MdbField &field,
-                     int rowStart, int rowEnd, LongValueClaims &usedLongValues, JetCell &cell)
+// How many bytes libmdb reads for a value of a fixed-width type, from its start.
+int valueWidth(int type)
 {
-    cell = JetCell();
-    if (col->col_type == MDB_BOOL) {
+    switch (type) {
+    case Byte:
+        return 1;
+    case Int:
+        return 2;
+    case Long:
+    case Complex:
+    case Float:
+        return 4;
+    case Double:
+    case DateTime:
+    case Money:
+        return 8;
+    case RepId:
+        return 16;
+    case Numeric:
+        return kNumericSize;
+    default:
+        return 0;
+    }
+}
+
+// libmdb's mdb_col_fixed_size: a fixed column shorter than this is read as empty.
+int fixedSize(int type)
+{
+    switch (type) {
+    case Bool:
+        return 1;
+    case Int:
+        return 2;
+    case Long:
+    case Complex:
+    case Float:
+    case DateTime:
+        return 4;
+    case Double:
+    case Money:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+void setBytes(QByteArray &bytes, QByteArrayView view)
+{
+    bytes.resize(view.size());
+    if (!view.isEmpty())
+        std::memcpy(bytes.data(), view.data(), size_t(view.size()));
+}
+
+// Decodes one value into `cell`, reusing its buffers.
+CellFault decodeCell(const JetPages &pages, const unsigned char *page, const JetColumnLayout &col,
+                     const JetField &field, int rowStart, int rowEnd, LongValueClaims &used,
+                     QByteArray &scratch, JetCell &cell)
+{
+    cell.isNull = true;
+    cell.text.resize(0);
+    cell.bytes.resize(0);
+    if (col.type == Bool) {
+        // The value is the null-mask bit itself.
         cell.isNull = false;
-        cell.text = field.is_null ? QStringLiteral("0") : QStringLiteral("1");
+        cell.text = field.isNull ? QStringLiteral("0") : QStringLiteral("1");
         return CellFault::None;
     }
-    if (field.is_null)
+    if (field.isNull)
         return CellFault::None;
-    // libmdb's own bounds check lets a negative length through; a value must lie in its row.
-    if (field.siz < 0 || field.start < rowStart || field.start + field.siz > rowEnd)
+    // A value must lie in its row; libmdb lets a damaged, negative length through.
+    if (field.size < 0 || field.start < rowStart || field.start + field.size > rowEnd)
         return CellFault::None;
     cell.isNull = false;
-    const auto *value = mdb->pg_buf + field.start;
-    switch (col->col_type) {
-    case MDB_TEXT:
+    const unsigned char *value = page + field.start;
+    switch (col.type) {
+    case Text:
         // Jet keeps a text within its declared size (in bytes); a longer value is bytes of
         // another kind, such as a memo's header read through a column retyped to Text.
-        if (field.siz > col->col_size)
+        if (field.size > col.size)
             return CellFault::LongerThanColumn;
-        cell.text = decodeJetText(value, field.siz);
-        break;
-    case MDB_MEMO: {
-        const std::optional<QByteArray> bytes =
-            readMemoBytes(file, value, field.siz, usedLongValues);
+        decodeJetTextInto(cell.text, value, field.size);
+        return CellFault::None;
+    case Memo:
+    case Ole: {
+        const std::optional<QByteArrayView> bytes =
+            readLongValue(pages, value, field.size, used, scratch);
         if (!bytes)
             return CellFault::LongValueLost;
-        cell.text = decodeJetText(reinterpret_cast<const unsigned char *>(bytes->constData()),
-                                  bytes->size());
-        break;
+        if (col.type == Memo)
+            decodeJetTextInto(cell.text, reinterpret_cast<const unsigned char *>(bytes->data()),
+                              bytes->size());
+        else
+            setBytes(cell.bytes, *bytes);
+        return CellFault::None;
     }
-    case MDB_OLE: {
-        // Stored like a memo: in the row, in one long-value row or in a chain of them.
-        const std::optional<QByteArray> bytes =
-            readMemoBytes(file, value, field.siz, usedLongValues);
-        if (!bytes)
-            return CellFault::LongValueLost;
-        cell.bytes = *bytes;
-        break;
-    }
-    case MDB_BINARY: {
+    case Binary: {
         // libmdb hands binary values out as C strings, so its readers see them up to the
         // first NUL byte; reading them the same way keeps the dump comparable with theirs.
-        const QByteArray stored(reinterpret_cast<const char *>(value), field.siz);
+        const QByteArrayView stored(reinterpret_cast<const char *>(value), field.size);
         const qsizetype nul = stored.indexOf('\0');
-        cell.bytes = nul < 0 ? stored : stored.left(nul);
+        setBytes(cell.bytes, nul < 0 ? stored : stored.first(nul));
+        return CellFault::None;
+    }
+    default:
         break;
     }
-    case MDB_NUMERIC:
-        // 17 bytes: sign, then a 128-bit magnitude; libmdb scales it by the column's scale.
-        if (field.siz < kNumericSize)
-            break;
-        if (char *s = mdb_numeric_to_string(mdb, field.start, col->col_scale, col->col_prec)) {
-            cell.text = QString::fromUtf8(s);
-            g_free(s);
-        }
+    // Numbers, dates and identifiers: libmdb reads the type's width from the value's start.
+    if (field.size == 0)
+        return CellFault::None;
+    if (col.fixed && field.size < fixedSize(col.type))
+        return CellFault::None;
+    const int width = valueWidth(col.type);
+    if (width == 0 || field.start + width > kPageSize)
+        return CellFault::None; // a type libmdb does not print, or bytes past the page
+    switch (col.type) {
+    case Byte:
+        cell.text = JetValueText::byteValue(value);
         break;
-    case MDB_COMPLEX:
-        break; // attachment and multi-value links of later formats: nothing to show
+    case Int:
+        cell.text = JetValueText::integer(value);
+        break;
+    case Long:
+    case Complex:
+        cell.text = JetValueText::longInteger(value);
+        break;
+    case Float:
+        cell.text = JetValueText::single(value);
+        break;
+    case Double:
+        cell.text = JetValueText::doubleValue(value);
+        break;
+    case Money:
+        cell.text = JetValueText::currency(value);
+        break;
+    case RepId:
+        cell.text = JetValueText::guid(value);
+        break;
+    case Numeric:
+        // 17 bytes: sign, then a 128-bit magnitude.
+        if (field.size >= kNumericSize)
+            cell.text = JetValueText::decimal(value, col.precision);
+        break;
+    case DateTime: {
+        // libmdb turns the stored double into a day count with a cast that is undefined for
+        // NaN; such a value is no date and stays empty.
+        const double days = JetValueText::readDouble(value);
+        if (!std::isnan(days))
+            cell.text = JetValueText::dateTime(days);
+        break;
+    }
     default:
-        if (field.siz == 0)
-            break;
-        if (field.siz < mdb_col_fixed_size(col) && col->is_fixed)
-            break;
-        // libmdb's date conversion turns the stored double into a day count with a cast that
-        // is undefined for NaN and infinities (its range check lets NaN through); such a value
-        // is no date and stays empty.
-        if (col->col_type == MDB_DATETIME && field.siz >= 8 &&
-            !std::isfinite(mdb_get_double(mdb->pg_buf, field.start)))
-            break;
-        if (char *s = mdb_col_to_string(mdb, mdb->pg_buf, field.start, col->col_type, field.siz)) {
-            cell.text = QString::fromUtf8(s);
-            g_free(s);
-        }
         break;
     }
     return CellFault::None;
 }
 
+// The C library's atol, as libmdb reads the catalogue's numbers from their text.
+qint64 cAtol(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    quint64 value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + quint64(text[i].unicode() - u'0');
+        if (value > quint64(std::numeric_limits<qint64>::max()))
+            return negative ? std::numeric_limits<qint64>::min()
+                            : std::numeric_limits<qint64>::max();
+    }
+    return negative ? -qint64(value) : qint64(value);
+}
+
+bool sameAsciiCaseInsensitive(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0 &&
+           a.size() == qsizetype(std::strlen(b));
+}
+
 } // namespace
 
-// Often enough that a walk keeps a few megabytes of the file resident at most, seldom enough
-// that the pages being read now are fetched again only now and then.
-constexpr quint64 kRowsBetweenReleases = 8192;
-
-struct JetDatabase::CatalogTable {
-    MdbCatalogEntry *entry = nullptr;
+struct JetDatabase::CatalogEntry {
+    QString name;
+    quint32 page = 0;
+    qint32 flags = 0;
 };
+
+JetDatabase::JetDatabase() = default;
+JetDatabase::~JetDatabase() = default;
 
 std::unique_ptr<JetDatabase> JetDatabase::open(const QString &path)
 {
@@ -274,6 +381,8 @@ void JetDatabase::attach(const char *data, qint64 size, const QString &name)
     switch (JetHeader::inspect(data, size, &why)) {
     case JetHeader::Verdict::NotJet:
         throw AppError(QStringLiteral("\"%1\" is not a Jet 4 database").arg(name));
+    case JetHeader::Verdict::OtherVersion:
+        throw AppError(QStringLiteral("\"%1\" is not a Jet 4 database: %2").arg(name, why));
     case JetHeader::Verdict::Damaged:
         throw damaged(name, why);
     case JetHeader::Verdict::Jet4:
@@ -282,26 +391,42 @@ void JetDatabase::attach(const char *data, qint64 size, const QString &name)
     m_data = data;
     m_size = size;
     m_password = JetHeader::password(data);
+    m_pages = std::make_unique<JetPages>(data, size, JetHeader::databaseKey(data));
+    if (m_pages->page(JetFormat::kSystemObjectsPage)[0] != JetFormat::kPageTypeTableDefinition)
+        throw damaged(name, QStringLiteral("the system catalogue is missing"));
 
-    // libmdb reads through a FILE on the checked bytes; it only ever reads ("r").
-    MdbHandle *mdb = mdb_open_buffer(const_cast<char *>(data), size_t(size), MDB_NOFLAGS);
-    if (!mdb)
-        throw damaged(name, QStringLiteral("the header cannot be read"));
-    m_mdb = mdb;
-    // Not mdb_read_catalog: its property parser loops for ever on a damaged property blob.
-    if (!readCatalogWithoutProperties(mdb, MDB_TABLE))
+    // The catalogue, MSysObjects, whose definition is always on page 2: the tables by name and
+    // definition page. Only the columns Id, Name, Type and Flags are read, as libmdb reads
+    // them (as text, then the numbers from the text); the objects' property blobs are not.
+    JetTableLayout objects;
+    if (JetTableLayout::read(*m_pages, JetFormat::kSystemObjectsPage, &objects) !=
+        JetTableLayout::Result::Ok)
         throw damaged(name, QStringLiteral("the system catalogue cannot be read"));
-    // libmdb stops quietly at a page it cannot read, so a catalogue cut short would simply
-    // lack tables. Walking it once more counts its rows against its definition.
+    int at[4] = {-1, -1, -1, -1};
+    const char *const wanted[4] = {"Id", "Name", "Type", "Flags"};
+    for (int k = 0; k < 4; ++k) {
+        for (std::size_t c = 0; c < objects.columns.size() && at[k] < 0; ++c)
+            if (sameAsciiCaseInsensitive(objects.columns[c].name, wanted[k]))
+                at[k] = int(c);
+        if (at[k] < 0)
+            throw damaged(name, QStringLiteral("the system catalogue cannot be read"));
+    }
+    // libmdb's default bind size for mdb-export, then its object names of 256 bytes.
+    constexpr qsizetype kBoundBytes = 200000 - 1;
+    constexpr qsizetype kNameBytes = 256;
+    walk(objects, QStringLiteral("MSysObjects"), [&](const JetRow &row) {
+        if (cAtol(row[at[2]].text) != kObjectTable) // atoi of the Type column
+            return;
+        CatalogEntry entry;
+        entry.name = QString::fromUtf8(
+            toLibmdbUtf8(row[at[1]].text, kBoundBytes).left(kNameBytes));
+        entry.page = quint32(cAtol(row[at[0]].text)) & 0x00FFFFFFu;
+        entry.flags = qint32(cAtol(row[at[3]].text));
+        m_catalog.push_back(std::move(entry));
+    });
+    // A catalogue cut short would simply lack tables; it must at least list itself.
     if (!hasTable(QStringLiteral("MSysObjects")))
         throw damaged(name, QStringLiteral("the system catalogue is incomplete"));
-    forEachRow(QStringLiteral("MSysObjects"), [](const JetRow &) {});
-}
-
-JetDatabase::~JetDatabase()
-{
-    if (m_mdb)
-        mdb_close(handle(m_mdb));
 }
 
 QString JetDatabase::databasePassword() const
@@ -312,101 +437,85 @@ QString JetDatabase::databasePassword() const
 QStringList JetDatabase::tableNames() const
 {
     QStringList names;
-    MdbHandle *mdb = handle(m_mdb);
-    for (guint i = 0; i < mdb->num_catalog; ++i) {
-        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
-            names.append(QString::fromUtf8(entry->object_name));
+    for (const CatalogEntry &entry : m_catalog) {
+        // System tables carry these flags.
+        if (!(quint32(entry.flags) & 0x80000002u))
+            names.append(entry.name);
     }
     return names;
 }
 
-JetDatabase::CatalogTable JetDatabase::findTable(const QString &table) const
+const JetDatabase::CatalogEntry *JetDatabase::findTable(const QString &table) const
 {
-    MdbHandle *mdb = handle(m_mdb);
-    for (guint i = 0; i < mdb->num_catalog; ++i) {
-        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type != MDB_TABLE)
-            continue;
-        // Jet matches object names without regard to case.
-        if (QString::fromUtf8(entry->object_name).compare(table, Qt::CaseInsensitive) == 0)
-            return {entry};
+    // Jet matches object names without regard to case; the first entry wins, as in libmdb.
+    for (const CatalogEntry &entry : m_catalog) {
+        if (entry.name.compare(table, Qt::CaseInsensitive) == 0)
+            return &entry;
     }
-    return {};
+    return nullptr;
 }
 
 bool JetDatabase::hasTable(const QString &table) const
 {
-    return findTable(table).entry != nullptr;
+    return findTable(table) != nullptr;
 }
 
-namespace {
-
-TableDef readTableDef(MdbCatalogEntry *entry, const char *data, qint64 size, const QString &name,
-                      const QString &table)
+JetTableLayout JetDatabase::layout(const CatalogEntry &entry, const QString &table) const
 {
-    const qint64 page = qint64(entry->table_pg);
-    if (page <= 0 || (page + 1) * kPageSize > size ||
-        data[page * kPageSize] != JetFormat::kPageTypeTableDefinition)
-        throw damaged(name, QStringLiteral("the definition of table \"%1\" is missing").arg(table));
-    TableDef def(mdb_read_table(entry));
-    if (!def || !usageMapReadable(def.get()) || !mdb_read_columns(def.get()))
-        throw damaged(name,
+    JetTableLayout result;
+    switch (JetTableLayout::read(*m_pages, entry.page, &result)) {
+    case JetTableLayout::Result::Missing:
+        throw damaged(m_name,
+                      QStringLiteral("the definition of table \"%1\" is missing").arg(table));
+    case JetTableLayout::Result::Unreadable:
+        throw damaged(m_name,
                       QStringLiteral("the definition of table \"%1\" cannot be read").arg(table));
-    return def;
+    case JetTableLayout::Result::Ok:
+        break;
+    }
+    return result;
 }
-
-} // namespace
 
 QVector<JetColumn> JetDatabase::columns(const QString &table) const
 {
-    const CatalogTable found = findTable(table);
-    if (!found.entry)
+    const CatalogEntry *entry = findTable(table);
+    if (!entry)
         throw AppError(QStringLiteral("Cannot find the table \"%1\" in \"%2\"").arg(table, m_name));
-    const TableDef def = readTableDef(found.entry, m_data, m_size, m_name, table);
     QVector<JetColumn> result;
-    for (guint i = 0; i < def->num_cols; ++i) {
-        auto *col = static_cast<MdbColumn *>(g_ptr_array_index(def->columns, i));
-        result.append({QString::fromUtf8(col->name), col->col_type, col->col_size});
-    }
+    for (const JetColumnLayout &c : layout(*entry, table).columns)
+        result.append({c.name, c.type, c.size});
     return result;
 }
 
 void JetDatabase::forEachRow(const QString &table,
                              const std::function<void(const JetRow &)> &visit) const
 {
-    const CatalogTable found = findTable(table);
-    if (!found.entry)
+    const CatalogEntry *entry = findTable(table);
+    if (!entry)
         throw AppError(QStringLiteral("Cannot find the table \"%1\" in \"%2\"").arg(table, m_name));
-    MdbHandle *mdb = handle(m_mdb);
-    const TableDef def = readTableDef(found.entry, m_data, m_size, m_name, table);
-    MdbTableDef *t = def.get();
-    const guint columnCount = t->num_cols;
-    std::vector<MdbField> fields(columnCount);
-    JetRow row(columnCount);
-    const FileBytes file{m_data, m_size};
-    LongValueClaims usedLongValues(m_size);
+    walk(layout(*entry, table), table, visit);
+}
 
-    // No column is bound: libmdb walks the pages and finds the rows, the values are decoded
-    // here from the page buffer it leaves behind.
-    mdb_rewind_table(t);
+void JetDatabase::walk(const JetTableLayout &t, const QString &table,
+                       const std::function<void(const JetRow &)> &visit) const
+{
+    const std::size_t columnCount = t.columns.size();
+    JetRow row(static_cast<qsizetype>(columnCount));
+    LongValueClaims usedLongValues(m_size);
+    QByteArray scratch;
+    const bool release = m_release && m_mapped && !m_pages->decoded();
+    JetRowWalk rows(*m_pages, t);
     quint64 visited = 0;
-    while (mdb_fetch_row(t)) {
-        int start = 0;
-        size_t length = 0;
-        if (mdb_find_row(mdb, int(t->cur_row) - 1, &start, &length) != 0)
-            continue;
-        start &= kRowOffsetMask;
-        if (columnCount == 0 || mdb_crack_row(t, start, length, fields.data()) < 0)
-            continue;
-        for (guint i = 0; i < columnCount; ++i) {
-            auto *col = static_cast<MdbColumn *>(g_ptr_array_index(t->columns, i));
-            const CellFault fault = decodeCell(mdb, file, col, fields[i], start,
-                                               start + int(length), usedLongValues, row[i]);
+    while (rows.next()) {
+        for (std::size_t i = 0; i < columnCount; ++i) {
+            const JetColumnLayout &col = t.columns[i];
+            const CellFault fault =
+                decodeCell(*m_pages, rows.page(), col, rows.field(i), rows.rowStart(),
+                           rows.rowEnd(), usedLongValues, scratch, row[qsizetype(i)]);
             if (fault == CellFault::None)
                 continue;
             const QString where = QStringLiteral("column \"%1\" in row %2 of table \"%3\"")
-                                      .arg(QString::fromUtf8(col->name))
+                                      .arg(col.name)
                                       .arg(visited + 1)
                                       .arg(table);
             throw damaged(m_name, fault == CellFault::LongValueLost
@@ -421,12 +530,12 @@ void JetDatabase::forEachRow(const QString &table,
         ++visited;
         // The rows read so far live in the caller's memory now; without this, a bank of a
         // million questions would keep its whole file resident beside them until the end.
-        if (m_mapped && visited % kRowsBetweenReleases == 0)
-            releaseMappedFilePages(m_data, m_size);
+        if (release && visited % kRowsBetweenReleases == 0)
+            m_release(m_data, m_size);
     }
-    // libmdb ends the walk quietly at a page it cannot read; the definition knows how many
-    // rows there should be.
-    if (visited < t->num_rows)
+    // The walk ends quietly at a page it cannot read; the definition knows how many rows there
+    // should be.
+    if (visited < t.rowCount)
         throw damaged(m_name, QStringLiteral("rows of table \"%1\" are missing").arg(table));
 }
 

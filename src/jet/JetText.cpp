@@ -1,12 +1,13 @@
 #include "jet/JetText.h"
 
-QString decodeJetText(const unsigned char *bytes, qsizetype length)
+void decodeJetTextInto(QString &text, const unsigned char *bytes, qsizetype length)
 {
-    QString text;
     if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
         // Compressed: single bytes stand for U+0001..U+00FF; a zero byte at a character
         // boundary switches between single-byte and two-byte runs.
-        text.reserve(length);
+        text.resize(length);
+        char16_t *out = reinterpret_cast<char16_t *>(text.data());
+        qsizetype n = 0;
         bool singleBytes = true;
         qsizetype i = 2;
         while (i < length) {
@@ -14,20 +15,59 @@ QString decodeJetText(const unsigned char *bytes, qsizetype length)
                 singleBytes = !singleBytes;
                 ++i;
             } else if (singleBytes) {
-                text.append(QChar(char16_t(bytes[i])));
+                out[n++] = char16_t(bytes[i]);
                 ++i;
             } else if (i + 1 < length) {
-                text.append(QChar(char16_t(bytes[i] | (bytes[i + 1] << 8))));
+                out[n++] = char16_t(bytes[i] | (bytes[i + 1] << 8));
                 i += 2;
             } else {
                 break; // a lone trailing byte in a two-byte run carries no character
             }
         }
-        return text;
+        text.resize(n);
+        return;
     }
     text.resize(length / 2);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     for (qsizetype i = 0; i < length / 2; ++i)
         out[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+}
+
+QString decodeJetText(const unsigned char *bytes, qsizetype length)
+{
+    QString text;
+    decodeJetTextInto(text, bytes, length);
     return text;
+}
+
+QByteArray toLibmdbUtf8(QStringView text, qsizetype maxBytes)
+{
+    QByteArray out;
+    out.reserve(qMin(maxBytes, text.size() * 3));
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0)
+            break;
+        const int width = c.isSurrogate() ? 1 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        if (out.size() + width > maxBytes)
+            break;
+        if (c.isSurrogate()) {
+            out += '?';
+        } else if (u < 0x80) {
+            out += char(u);
+        } else if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+            out += char(0x80 | (u & 0x3F));
+        } else {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+QString decodeJetName(const unsigned char *bytes, qsizetype length)
+{
+    return QString::fromUtf8(toLibmdbUtf8(decodeJetText(bytes, length), 256));
 }

@@ -12,13 +12,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// libmdb as an independent reader of the schema; the program itself does not use it.
+#ifdef QINGLAN_HAVE_LIBMDB
+#include <glib.h>
 #include <mdbtools.h>
+#endif
 
 #include <cstring>
 
 using namespace BankReaders;
 
 namespace {
+
+// Column types as Jet numbers them.
+constexpr quint8 kTypeDouble = 0x07, kTypeDateTime = 0x08, kTypeText = 0x0A, kTypeNumeric = 0x10;
 
 Row expectedRow(const BankRecord &r)
 {
@@ -114,7 +121,7 @@ bool writeRetypedBank(const QString &source, const QString &bank, quint8 type, q
     // The table definition of 问题 is page 5; 科目 is its first column entry, after the header
     // and one index row count.
     const qsizetype entry = 5 * JetFormat::kPageSize + 63 + 12;
-    if (quint8(bytes[entry]) != MDB_TEXT)
+    if (quint8(bytes[entry]) != kTypeText)
         return false;
     bytes[entry] = char(type);
     bytes[entry + 11] = char(precision);
@@ -248,6 +255,9 @@ void TestBankFiles::threeReaders()
 
 void TestBankFiles::schemaAsLibmdbSeesIt()
 {
+#ifndef QINGLAN_HAVE_LIBMDB
+    QSKIP("libmdb (Debian mdbtools-dev) is not installed");
+#else
     const QString bank = m_dir.filePath(QStringLiteral("schema.slg"));
     const Run r = tool({QStringLiteral("build"), m_encodings, QStringLiteral("-o"), bank});
     QVERIFY2(r.exitCode == 0, r.err.constData());
@@ -303,6 +313,7 @@ void TestBankFiles::schemaAsLibmdbSeesIt()
     QVERIFY(index->flags & MDB_IDX_UNIQUE);
     mdb_free_tabledef(table);
     mdb_close(mdb);
+#endif
 }
 
 void TestBankFiles::deterministicAndRoundTrip()
@@ -389,7 +400,7 @@ void TestBankFiles::decimalColumn()
             decimal += char((word >> shift) & 0xFF);
     }
     const QString bank = m_dir.filePath(QStringLiteral("decimal.slg"));
-    QVERIFY(writeRetypedBank(m_dir.filePath(QStringLiteral("decimal.csv")), bank, MDB_NUMERIC, 28,
+    QVERIFY(writeRetypedBank(m_dir.filePath(QStringLiteral("decimal.csv")), bank, kTypeNumeric, 28,
                              quint8(scale), decimal));
 
     const Run dump = tool({QStringLiteral("dump"), bank});
@@ -408,8 +419,8 @@ void TestBankFiles::numbersAndDatesIgnoreTheLocale_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<double>("stored");
     QTest::addColumn<QString>("printed");
-    QTest::newRow("Double") << int(MDB_DOUBLE) << 444.555 << "444.555";
-    QTest::newRow("Date/Time") << int(MDB_DATETIME) << 27293.5 << "09/21/74 12:00:00";
+    QTest::newRow("Double") << int(kTypeDouble) << 444.555 << "444.555";
+    QTest::newRow("Date/Time") << int(kTypeDateTime) << 27293.5 << "09/21/74 12:00:00";
 }
 
 void TestBankFiles::numbersAndDatesIgnoreTheLocale()

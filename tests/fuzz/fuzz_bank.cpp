@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // A private copy: libmdb reads through a FILE opened on the buffer.
+    // A copy of exactly `size` bytes, so that AddressSanitizer sees any read past its end.
     std::vector<char> bytes(data, data + size);
     loadBankForFuzzing(bytes.data(), bytes.size());
     return 0;

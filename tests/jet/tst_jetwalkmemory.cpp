@@ -4,6 +4,7 @@
 #include "WrittenBank.h"
 
 #include "jet/JetDatabase.h"
+#include "platform/MappedFilePages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +48,7 @@ private slots:
         QVERIFY(WrittenBank::write(file, written));
         const qint64 fileSize = QFileInfo(file).size();
         const auto db = JetDatabase::open(file);
+        db->setPageRelease(releaseMappedFilePages);
         const qint64 before = residentFileBytes();
         QVERIFY(before >= 0);
         qint64 most = before;

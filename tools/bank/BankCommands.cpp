@@ -15,6 +15,8 @@
 #include "data/BankQuery.h"
 #include "data/TDataModule1.h"
 #include "jet/JetDatabase.h"
+#include "jet/JetText.h"
+#include "platform/MappedFilePages.h"
 #include "platform/ReadingChoice.h"
 #include "platform/TesseractRecognizer.h"
 
@@ -39,11 +41,14 @@ const char kBuildHelp[] =
     "for NULL and \"\" for an empty text. Rows keep the order of the source; an empty 编号\n"
     "gets the next number after the highest given.\n";
 const char kDumpHelp[] =
-    "Usage: qinglan-bank dump FILE [TABLE]\n"
+    "Usage: qinglan-bank dump FILE [TABLE] [--as-mdb-export]\n"
     "Prints the rows of TABLE (default 问题) of a Jet 4 database as CSV in the dialect of\n"
     "mdb-export, read through the program's own reading code: every column type as mdb-export\n"
     "prints it (OLE values byte for byte, binary ones up to their first zero byte), and a\n"
-    "zero-length value like NULL, as nothing.\n"
+    "zero-length value like NULL, as nothing. Texts and memos come out whole.\n"
+    "--as-mdb-export prints texts with mdb-export's limits too (mdbtools 1.0.0 reads them as\n"
+    "UCS-2): each half of a character outside the BMP as ?, a value up to its first U+0000\n"
+    "and at most 199,999 bytes long, so that the output is mdb-export's byte for byte.\n"
     "Without TABLE and without a table 问题 it lists the user tables.\n";
 const char kCheckHelp[] =
     "Usage: qinglan-bank check FILE\n"
@@ -144,6 +149,10 @@ bool isBinaryType(int type)
     return type == 9 || type == 11; // binary, OLE
 }
 
+constexpr int kOleType = 11;
+// mdb-export reads each value into a buffer of 200,000 bytes, its final zero included.
+constexpr qsizetype kMdbExportValueBytes = 200000 - 1;
+
 QString typeName(const JetColumn &c)
 {
     switch (c.type) {
@@ -218,11 +227,14 @@ int BankCommands::synth(const QStringList &args)
 
 int BankCommands::dump(const QStringList &args)
 {
-    const CommandLine line = CommandLine::parse(args, {}, {});
+    const QString asMdbExport = QStringLiteral("--as-mdb-export");
+    const CommandLine line = CommandLine::parse(args, {}, {asMdbExport});
+    const bool likeMdbExport = line.flags.contains(asMdbExport);
     if (const int code = helpOrUsage(line, kDumpHelp, 1, 2); code >= 0)
         return code;
     return guarded([&] {
         const std::unique_ptr<JetDatabase> db = JetDatabase::open(line.positional[0]);
+        db->setPageRelease(releaseMappedFilePages);
         QString table = line.positional.value(1);
         if (table.isEmpty()) {
             if (!db->hasTable(QStringLiteral("问题"))) {
@@ -241,14 +253,27 @@ int BankCommands::dump(const QStringList &args)
                 if (i)
                     out += ',';
                 const JetCell &cell = row[i];
-                // mdb-export knows a value only by its length: a zero-length text, memo or
-                // binary value prints as NULL, like a missing one.
-                if (cell.isNull || (cell.text.isEmpty() && cell.bytes.isEmpty()))
+                const int type = columns[i].type;
+                if (cell.isNull)
                     continue;
-                if (isBinaryType(columns[i].type))
+                // mdb-export prints an OLE value that is there, even of no bytes; any other
+                // value it knows only by its length, so a zero-length text, memo or binary
+                // value prints as NULL does.
+                if (type == kOleType) {
                     CsvWriter::appendBytes(out, cell.bytes);
-                else
-                    CsvWriter::appendField(out, cell.text, isQuotedType(columns[i].type));
+                    continue;
+                }
+                if (cell.text.isEmpty() && cell.bytes.isEmpty())
+                    continue;
+                if (isBinaryType(type)) {
+                    CsvWriter::appendBytes(out, cell.bytes);
+                } else if (likeMdbExport) {
+                    const QByteArray text = toLibmdbUtf8(cell.text, kMdbExportValueBytes);
+                    if (!text.isEmpty())
+                        CsvWriter::appendUtf8(out, text, isQuotedType(type));
+                } else {
+                    CsvWriter::appendField(out, cell.text, isQuotedType(type));
+                }
             }
             out += '\n';
             if (out.size() > (1 << 20)) {

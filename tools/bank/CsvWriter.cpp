@@ -18,6 +18,15 @@ void CsvWriter::appendField(QByteArray &line, const std::optional<QString> &valu
     line += '"';
 }
 
+void CsvWriter::appendUtf8(QByteArray &line, const QByteArray &utf8, bool quoted)
+{
+    if (!quoted) {
+        line += utf8;
+        return;
+    }
+    appendBytes(line, utf8);
+}
+
 void CsvWriter::appendBytes(QByteArray &line, const QByteArray &bytes)
 {
     line += '"';

@@ -12,6 +12,8 @@ namespace CsvWriter {
 
 QByteArray header(const QStringList &names);
 void appendField(QByteArray &line, const std::optional<QString> &value, bool quoted);
+// Text already in UTF-8, as appendField prints it.
+void appendUtf8(QByteArray &line, const QByteArray &utf8, bool quoted);
 // A binary value byte for byte (mdb-export's default "raw" mode), in quotes with "" for a quote.
 void appendBytes(QByteArray &line, const QByteArray &bytes);
 
