@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include <io.h>
 #else
 #include <cerrno>
 #include <cstdio>
@@ -15,12 +15,7 @@
 
 namespace {
 
-#ifdef Q_OS_WIN
-std::wstring nativePath(const QString &path)
-{
-    return QFileInfo(path).absoluteFilePath().replace(u'/', u'\\').toStdWString();
-}
-#else
+#ifndef Q_OS_WIN
 QByteArray nativePath(const QString &path)
 {
     return QFile::encodeName(path);
@@ -32,14 +27,13 @@ QByteArray nativePath(const QString &path)
 PlainFile::Kind PlainFile::kindOf(const QString &path)
 {
 #ifdef Q_OS_WIN
-    const DWORD attributes = GetFileAttributesW(nativePath(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return Kind::Missing;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    // Symbolic links and junctions are the reparse points a user can make.
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction())
         return Kind::Link;
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
-        return Kind::Other;
-    return Kind::Regular;
+    if (!info.exists())
+        return Kind::Missing;
+    return info.isFile() ? Kind::Regular : Kind::Other;
 #else
     struct stat st {};
     if (::lstat(nativePath(path).constData(), &st) != 0)
@@ -101,9 +95,9 @@ bool PlainFile::sameFile(const QString &first, const QString &second)
 bool PlainFile::moveToNewName(const QString &from, const QString &to)
 {
 #ifdef Q_OS_WIN
-    // Without MOVEFILE_REPLACE_EXISTING the move fails on any name already taken, a reparse
-    // point included.
-    return MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(), 0) != 0;
+    // Qt moves with MoveFileEx without MOVEFILE_REPLACE_EXISTING, which fails on any name
+    // already taken, a reparse point included.
+    return QFile::rename(from, to);
 #else
     const QByteArray source = nativePath(from);
     const QByteArray target = nativePath(to);
@@ -126,5 +120,14 @@ bool PlainFile::moveToNewName(const QString &from, const QString &to)
     // is checked to be missing just before.
     return PlainFile::kindOf(to) == PlainFile::Kind::Missing &&
            ::rename(source.constData(), target.constData()) == 0;
+#endif
+}
+
+bool PlainFile::syncToDisk(QFile &file)
+{
+#ifdef Q_OS_WIN
+    return file.handle() < 0 || _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
 #endif
 }

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QFile;
+
 // Checks and reads of the program's own files that a hostile folder cannot turn against it: a
 // symbolic link, a named pipe or a device in the place of a file is neither followed for writing
 // nor read until the end of time.
@@ -30,5 +32,8 @@ bool sameFile(const QString &first, const QString &second);
 // Moves the complete file `from` to the name `to` only if nothing, not even a dangling link,
 // stands there. False when something does or the move fails; `from` is then still there.
 bool moveToNewName(const QString &from, const QString &to);
+
+// Whether what was written to the open file is on the disk.
+bool syncToDisk(QFile &file);
 
 } // namespace PlainFile

@@ -9,27 +9,11 @@
 
 #include <cerrno>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 AppError cannotCreate(const QString &path, const QString &why)
 {
     return AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, why));
-}
-
-// On the disk before the name appears: a power cut must not leave a named but empty bank.
-bool syncToDisk(QFile &file)
-{
-#ifdef Q_OS_WIN
-    return file.handle() < 0 || _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
 }
 
 } // namespace
@@ -70,15 +54,17 @@ void unpackQuestionBank(const QString &appPath, const QString &resourcePath)
         data += written;
         left -= written;
     }
-    if (!file.flush() || !syncToDisk(file))
+    // On the disk before the name appears: a power cut must not leave a named but empty bank.
+    if (!file.flush() || !PlainFile::syncToDisk(file))
         throw AppError(QStringLiteral("Stream write error"));
     file.close();
     if (!PlainFile::moveToNewName(file.fileName(), path)) {
         const int why = errno;
+        const PlainFile::Kind kind = PlainFile::kindOf(path);
         // Another copy finished its own unpacking first: that bank is as good as this one.
-        if (PlainFile::kindOf(path) == PlainFile::Kind::Regular)
+        if (kind == PlainFile::Kind::Regular)
             return;
-        throw cannotCreate(path, qt_error_string(why));
+        throw cannotCreate(path, qt_error_string(kind == PlainFile::Kind::Missing ? why : EEXIST));
     }
     file.setAutoRemove(false);
 }
