@@ -1,8 +1,12 @@
 // Connect against a plain read of the same file: how long opening a bank takes next to
-// `qinglan-bank dump` of it, run alternately in one run, and what the loaded table holds.
+// `qinglan-bank dump` of it and to mdbtools' `mdb-export` of it, run alternately in one run,
+// and what the loaded table holds.
 //
-//     bench_connect BANK.slg [RUNS]     (the dump tool is found beside this program's build)
+//     bench_connect BANK.slg [RUNS] [--against OTHER_BUILD]
 //
+// The dump tool is found beside this program's build. --against names another build folder of
+// the project (one configured the same way, at another commit): its connect and its dump run
+// in the same rounds, so the two builds are compared side by side under the same load.
 // Each connect runs in a child process of its own (this program with --connect-once), so that
 // its peak memory is its own and no run inherits the heap of an earlier one.
 #include "ProcessMemory.h"
@@ -14,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,14 +78,19 @@ Figures runConnect(const QString &self, const QString &path)
     return f;
 }
 
-double runDump(const QString &tool, const QString &path)
+double runTimed(const QString &program, const QStringList &args)
 {
     QProcess child;
     child.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    child.start(tool, {QStringLiteral("dump"), path});
+    child.start(program, args);
     child.waitForFinished(-1);
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                     child.readAllStandardError().constData());
+        std::exit(1);
+    }
     return timer.nsecsElapsed() / 1e9;
 }
 
@@ -97,20 +107,48 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString path = args[1];
-    const int runs = args.size() > 2 ? args[2].toInt() : 5;
+    int runs = 5;
+    QString against;
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--against") && i + 1 < args.size())
+            against = args[++i];
+        else
+            runs = args[i].toInt();
+    }
     const QString tool = QStringLiteral(QINGLAN_BANK_TOOL);
-    std::vector<double> connects, dumps;
+    const QString otherTool = against + QStringLiteral("/tools/bank/qinglan-bank");
+    const QString otherBench = against + QStringLiteral("/bench/bench_connect");
+    const QString mdbExport = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
+    std::vector<double> connects, dumps, exports, otherConnects, otherDumps;
     Figures last;
     for (int i = 0; i < runs; ++i) {
-        dumps.push_back(runDump(tool, path));
+        dumps.push_back(runTimed(tool, {QStringLiteral("dump"), path}));
+        if (!mdbExport.isEmpty())
+            exports.push_back(runTimed(mdbExport, {path, QStringLiteral("问题")}));
+        if (!against.isEmpty())
+            otherDumps.push_back(runTimed(otherTool, {QStringLiteral("dump"), path}));
         last = runConnect(app.applicationFilePath(), path);
         connects.push_back(last.seconds);
+        if (!against.isEmpty())
+            otherConnects.push_back(runConnect(otherBench, path).seconds);
     }
     const qint64 fileSize = QFileInfo(path).size();
     const double c = median(connects), d = median(dumps);
     std::printf("file %s: %.1f MiB, %d runs each, alternating\n", qPrintable(path), mib(fileSize),
                 runs);
     std::printf("connect median %.3f s, dump median %.3f s, ratio %.2f\n", c, d, c / d);
+    if (!exports.empty()) {
+        const double e = median(exports);
+        std::printf("mdb-export median %.3f s; dump / mdb-export %.2f\n", e, d / e);
+    }
+    if (!against.isEmpty()) {
+        const double oc = median(otherConnects), od = median(otherDumps);
+        std::printf("against %s: connect median %.3f s (this build / that %.2f), dump median "
+                    "%.3f s (this build / that %.2f)\n",
+                    qPrintable(against), oc, c / oc, od, d / od);
+        if (!exports.empty())
+            std::printf("that build's dump / mdb-export %.2f\n", od / median(exports));
+    }
     std::printf("resident after load %.1f MiB (%.2f x file), peak %.1f MiB (%.2f x file); "
                 "process before connect %.1f MiB\n",
                 mib(last.resident), double(last.resident) / fileSize, mib(last.peak),

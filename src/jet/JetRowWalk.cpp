@@ -137,16 +137,6 @@ bool JetRowWalk::readRow(int row)
     return splitRow(r.start, r.length);
 }
 
-unsigned int JetRowWalk::byteAt(unsigned int offset) const
-{
-    return offset < unsigned(kPageSize) ? m_page[offset] : 0;
-}
-
-unsigned int JetRowWalk::wordAt(unsigned int offset) const
-{
-    return byteAt(offset) | byteAt(offset + 1) << 8;
-}
-
 // mdb_crack_row for Jet 4, with its checks; offsets are from the start of the page.
 bool JetRowWalk::splitRow(int start, int size)
 {

@@ -37,8 +37,16 @@ private:
     qint64 nextMappedPage(quint32 after) const;
     bool readRow(int row);
     bool splitRow(int start, int size);
-    unsigned int byteAt(unsigned int offset) const;
-    unsigned int wordAt(unsigned int offset) const;
+    // Bytes of the row's page; libmdb's reads past a row end may go past the page, where
+    // these read zeros.
+    unsigned int byteAt(unsigned int offset) const
+    {
+        return offset < 4096u ? m_page[offset] : 0u;
+    }
+    unsigned int wordAt(unsigned int offset) const
+    {
+        return byteAt(offset) | byteAt(offset + 1) << 8;
+    }
 
     const JetPages &m_pages;
     const JetTableLayout &m_table;

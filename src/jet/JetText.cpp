@@ -1,5 +1,9 @@
 #include "jet/JetText.h"
 
+#include <QSysInfo>
+
+#include <cstring>
+
 void decodeJetTextInto(QString &text, const unsigned char *bytes, qsizetype length)
 {
     if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
@@ -8,29 +12,33 @@ void decodeJetTextInto(QString &text, const unsigned char *bytes, qsizetype leng
         text.resize(length);
         char16_t *out = reinterpret_cast<char16_t *>(text.data());
         qsizetype n = 0;
-        bool singleBytes = true;
         qsizetype i = 2;
-        while (i < length) {
-            if (bytes[i] == 0) {
-                singleBytes = !singleBytes;
-                ++i;
-            } else if (singleBytes) {
-                out[n++] = char16_t(bytes[i]);
-                ++i;
-            } else if (i + 1 < length) {
+        for (;;) {
+            while (i < length && bytes[i] != 0)
+                out[n++] = char16_t(bytes[i++]);
+            if (++i >= length) // the zero that switches to two-byte units
+                break;
+            while (i + 1 < length && bytes[i] != 0) {
                 out[n++] = char16_t(bytes[i] | (bytes[i + 1] << 8));
                 i += 2;
-            } else {
-                break; // a lone trailing byte in a two-byte run carries no character
             }
+            // A zero switches back; a lone trailing byte carries no character.
+            if (i + 1 >= length)
+                break;
+            ++i;
         }
         text.resize(n);
         return;
     }
     text.resize(length / 2);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype i = 0; i < length / 2; ++i)
-        out[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        if (length >= 2)
+            std::memcpy(out, bytes, size_t(length / 2) * 2);
+    } else {
+        for (qsizetype i = 0; i < length / 2; ++i)
+            out[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
 }
 
 QString decodeJetText(const unsigned char *bytes, qsizetype length)

@@ -219,7 +219,7 @@ QString JetValueText::guid(const unsigned char *p)
     s.reserve(38);
     s += u'{';
     for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
+        if (i == 4 || i == 6 || i == 8) // libmdb's braces 4-2-2-8 form
             s += u'-';
         s += QChar(char16_t(kHex[p[order[i]] >> 4]));
         s += QChar(char16_t(kHex[p[order[i]] & 0x0F]));

@@ -18,7 +18,7 @@ QString decimal(const unsigned char *p, int scale);
 // Date/Time: days since 1899-12-30 as a double, printed "%x %X": MM/DD/YY HH:MM:SS. A day
 // before the first or after day 1,000,000 prints as libmdb's empty date, 01/00/00 00:00:00.
 QString dateTime(double days);
-QString guid(const unsigned char *p);         // Replication ID: {XXXXXXXX-XXXX-...}
+QString guid(const unsigned char *p);         // Replication ID: {8-4-4-16 hex digits}
 
 double readDouble(const unsigned char *p);
 

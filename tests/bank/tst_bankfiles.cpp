@@ -19,6 +19,7 @@
 #endif
 
 #include <cstring>
+#include <limits>
 
 using namespace BankReaders;
 
@@ -151,6 +152,8 @@ private slots:
     void accessFixtures();
     void decimalColumn_data();
     void decimalColumn();
+    void everyColumnType_data();
+    void everyColumnType();
     void numbersAndDatesIgnoreTheLocale_data();
     void numbersAndDatesIgnoreTheLocale();
     void damagedFiles_data();
@@ -408,6 +411,80 @@ void TestBankFiles::decimalColumn()
     const Run exported = run(QStringLiteral("mdb-export"), {bank, QStringLiteral("问题")});
     QCOMPARE(exported.exitCode, 0);
     QCOMPARE(QString::fromUtf8(dump.out), QString::fromUtf8(exported.out));
+    QCOMPARE(parseCsv(dump.out).value(0).value(QStringLiteral("科目")).value_or(QString()),
+             printed);
+}
+
+// Every column type Jet 4 has, printed by the dump as mdb-export prints it: the bank's 科目 is
+// turned into a column of the type, its value into the given bytes, and both readers' output of
+// the whole table must be the same bytes.
+void TestBankFiles::everyColumnType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("printed"); // the cell as the CSV holds it
+    const auto le = [](qint64 v, int bytes) {
+        QByteArray b;
+        for (int i = 0; i < bytes; ++i)
+            b += char((quint64(v) >> (8 * i)) & 0xFF);
+        return b;
+    };
+    const auto dbl = [](double d) {
+        QByteArray b(8, '\0');
+        std::memcpy(b.data(), &d, 8);
+        return b;
+    };
+    const auto flt = [](float f) {
+        QByteArray b(4, '\0');
+        std::memcpy(b.data(), &f, 4);
+        return b;
+    };
+    QTest::newRow("Yes/No") << 0x01 << QByteArray(1, '\0') << "1";
+    QTest::newRow("Byte") << 0x02 << le(255, 1) << "255";
+    QTest::newRow("Integer") << 0x03 << le(-32768, 2) << "-32768";
+    QTest::newRow("Long Integer") << 0x04 << le(-123456789, 4) << "-123456789";
+    QTest::newRow("Currency") << 0x05 << le(12345678, 8) << "1234.5678";
+    QTest::newRow("Currency, negative") << 0x05 << le(-1, 8) << "-0.0001";
+    QTest::newRow("Currency, zero") << 0x05 << le(0, 8) << "0.0000";
+    QTest::newRow("Currency, largest") << 0x05 << le(std::numeric_limits<qint64>::max(), 8)
+                                       << "922337203685477.5807";
+    QTest::newRow("Single") << 0x06 << flt(0.1f) << "0.1";
+    QTest::newRow("Single, a third") << 0x06 << flt(1.0f / 3) << "0.33333334";
+    QTest::newRow("Single, largest") << 0x06 << flt(3.4028235e38f) << "3.4028235e+38";
+    QTest::newRow("Double, a third") << 0x07 << dbl(1.0 / 3) << "0.3333333333333333";
+    QTest::newRow("Double, large") << 0x07 << dbl(1e300) << "1e+300";
+    QTest::newRow("Double, negative zero") << 0x07 << dbl(-0.0) << "-0";
+    QTest::newRow("Double, small") << 0x07 << dbl(-1.25e-7) << "-1.25e-07";
+    QTest::newRow("Date/Time, day 0") << 0x08 << dbl(0) << "12/30/99 00:00:00";
+    QTest::newRow("Date/Time, 2000") << 0x08 << dbl(36526.75) << "01/01/00 18:00:00";
+    QTest::newRow("Date/Time, leap day") << 0x08 << dbl(36585.999994) << "02/29/00 23:59:59";
+    QTest::newRow("Date/Time, before 1899") << 0x08 << dbl(-1) << "01/00/00 00:00:00";
+    QTest::newRow("Date/Time, past day 1e6") << 0x08 << dbl(2e6) << "01/00/00 00:00:00";
+    QTest::newRow("Date/Time, day 1e6") << 0x08 << dbl(1e6) << "11/26/37 00:00:00";
+    QTest::newRow("Binary, up to its zero") << 0x09 << QByteArray("AB\"C\0D", 6) << "AB\"C";
+    QTest::newRow("OLE, inline")
+        << 0x0B << QByteArray::fromHex("06000080" "0000000000000000") + QByteArray("x\"y\0z!", 6)
+        << QStringLiteral("x\"y") + QChar(0) + QStringLiteral("z!");
+    QTest::newRow("Replication ID")
+        << 0x0F << QByteArray::fromHex("33221100554477668899aabbccddeeff")
+        << "{00112233-4455-6677-8899AABBCCDDEEFF}";
+    QTest::newRow("Attachment link (Long)") << 0x12 << le(77, 4) << "77";
+    QTest::newRow("unknown type") << 0x0D << le(77, 4) << "";
+}
+
+void TestBankFiles::everyColumnType()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, printed);
+    const QString bank = m_dir.filePath(QStringLiteral("type.slg"));
+    QVERIFY(writeRetypedBank(m_dir.filePath(QStringLiteral("type.csv")), bank, quint8(type), 0, 0,
+                             value));
+    const Run dump = tool({QStringLiteral("dump"), bank});
+    QVERIFY2(dump.exitCode == 0, dump.err.constData());
+    const Run exported = run(QStringLiteral("mdb-export"), {bank, QStringLiteral("问题")});
+    QCOMPARE(exported.exitCode, 0);
+    QCOMPARE(dump.out, exported.out);
     QCOMPARE(parseCsv(dump.out).value(0).value(QStringLiteral("科目")).value_or(QString()),
              printed);
 }
