@@ -1,6 +1,8 @@
 // Lookup speed at 2,860, 100,000 and 1,000,000 rows, against the old way of reading the whole
-// table through libmdb on every lookup; connect time and memory of the loaded bank. `lookup/`
-// is the literal pass alone, `program/` the whole BankQuery::findLast the window calls.
+// table from the file on every lookup (then through libmdb, now through src/jet's reader);
+// connect time and memory of the loaded bank. `lookup/` is the literal pass alone, `program/`
+// the whole BankQuery::findLast the window calls, `answer/` the whole QuestionLookup::run on the
+// table in memory (every pass, any bank).
 //
 // Banks come from files made by `qinglan-bank synth N -o FILE` in the folder named by
 // QINGLAN_BENCH_BANK_DIR (synth-N.slg); without a file the rows are generated in memory and
@@ -12,7 +14,9 @@
 #include "data/BankQuery.h"
 #include "data/BankSchema.h"
 #include "jet/JetDatabase.h"
+#include "search/BankOptions.h"
 #include "search/LookupFragment.h"
+#include "search/QuestionLookup.h"
 #include "search/QuestionTable.h"
 #include "search/TextFold.h"
 
@@ -25,12 +29,27 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace {
 
-enum class FragmentClass { CommonCharacter, Typical, WholeQuestion, NoMatch, Paste };
+enum class FragmentClass {
+    CommonCharacter,
+    Typical,
+    WholeQuestion,
+    NoMatch,
+    Paste,
+    OneBlock,
+    Blocks
+};
+
+constexpr FragmentClass kClasses[] = {FragmentClass::CommonCharacter, FragmentClass::Typical,
+                                      FragmentClass::WholeQuestion,   FragmentClass::NoMatch,
+                                      FragmentClass::Paste,           FragmentClass::OneBlock,
+                                      FragmentClass::Blocks};
 
 const char *className(FragmentClass c)
 {
@@ -45,6 +64,10 @@ const char *className(FragmentClass c)
         return "no_match";
     case FragmentClass::Paste:
         return "paste_10000";
+    case FragmentClass::OneBlock:
+        return "one_block";
+    case FragmentClass::Blocks:
+        return "blocks_2000";
     }
     return "";
 }
@@ -71,6 +94,16 @@ struct Bank {
 };
 
 std::unique_ptr<Bank> g_bank;
+
+QString pageBlock(const Question &q, qsizetype number)
+{
+    QString block = QString::number(number) + QStringLiteral("、【单选题】") + q.text +
+                    QStringLiteral("（2分）");
+    char16_t letter = u'A';
+    for (const QString &option : bankOptionTexts(q.options))
+        block += QStringLiteral("\r\n○ ") + QChar(letter++) + QStringLiteral(". ") + option;
+    return block;
+}
 
 QStringList pickFragments(const QuestionTable &table, FragmentClass kind)
 {
@@ -146,6 +179,23 @@ QStringList pickFragments(const QuestionTable &table, FragmentClass kind)
             out << paste;
         }
         break;
+    case FragmentClass::OneBlock:
+        // One question as an exam page shows it: number, label, score, lettered options.
+        while (out.size() < 256)
+            out << pageBlock(randomRow(), out.size() + 1);
+        break;
+    case FragmentClass::Blocks:
+        // Consecutive questions as a page shows them, 2,000 characters: several questions
+        // stand whole in it, and each must be accounted for and turned down.
+        while (out.size() < 64) {
+            QString blocks;
+            for (qsizetype r = qsizetype(random() % quint64(n)); blocks.size() < 2000;
+                 r = (r + 1) % n)
+                blocks += pageBlock(table.row(r), r % 50 + 1) + QStringLiteral("\r\n");
+            blocks.truncate(2000);
+            out << blocks;
+        }
+        break;
     }
     return out;
 }
@@ -176,9 +226,7 @@ Bank &bank(qsizetype rows)
     }
     b->loadSeconds = timer.nsecsElapsed() / 1e9;
     b->rssAfter = residentBytes();
-    for (FragmentClass c :
-         {FragmentClass::CommonCharacter, FragmentClass::Typical, FragmentClass::WholeQuestion,
-          FragmentClass::NoMatch, FragmentClass::Paste})
+    for (FragmentClass c : kClasses)
         b->fragments[int(c)] = pickFragments(b->table(), c);
     std::fprintf(stderr, "bank %lld rows from %s: loaded in %.2f s\n", (long long)rows,
                  b->file.isEmpty() ? "memory" : qPrintable(b->file), b->loadSeconds);
@@ -186,35 +234,49 @@ Bank &bank(qsizetype rows)
     return *g_bank;
 }
 
-void reportLatencies(benchmark::State &state, std::vector<double> &micros)
+void reportLatencies(benchmark::State &state, std::vector<double> &micros,
+                     const std::string &prefix = std::string())
 {
     if (micros.empty())
         return;
     std::sort(micros.begin(), micros.end());
     auto at = [&](double q) { return micros[std::size_t(q * double(micros.size() - 1))]; };
-    state.counters["median_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = micros.back();
+    state.counters[prefix + "median_us"] = at(0.5);
+    state.counters[prefix + "p99_us"] = at(0.99);
+    state.counters[prefix + "max_us"] = micros.back();
 }
 
-// Times `find` on the inputs in turn, one per iteration, and reports the latencies and the share
-// of inputs that found a row.
+// The calling thread's CPU time: on a machine shared with builds, the wall clock of one lookup
+// also counts the time other processes held the core.
+double threadCpuMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// Times `find` on the inputs in turn, one per iteration, and reports the latencies (wall clock,
+// and the thread's CPU time as cpu_…) and the share of inputs that found a row.
 template <typename Find>
 void timeLookups(benchmark::State &state, const QStringList &inputs, Find find)
 {
     std::vector<double> micros;
+    std::vector<double> cpuMicros;
     qsizetype i = 0;
     qsizetype hits = 0;
     for (auto _ : state) {
         const QString &input = inputs[i++ % inputs.size()];
+        const double cpuStart = threadCpuMicros();
         const auto start = std::chrono::steady_clock::now();
         const auto found = find(input);
         const auto stop = std::chrono::steady_clock::now();
+        cpuMicros.push_back(threadCpuMicros() - cpuStart);
         benchmark::DoNotOptimize(found);
         hits += found.has_value();
         micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
     }
     reportLatencies(state, micros);
+    reportLatencies(state, cpuMicros, "cpu_");
     state.counters["hit_ratio"] = double(hits) / double(micros.size());
 }
 
@@ -225,6 +287,16 @@ void lookup(benchmark::State &state, qsizetype rows, FragmentClass kind)
     Bank &b = bank(rows);
     timeLookups(state, b.fragments[int(kind)],
                 [&](const QString &input) { return b.table().findLast(lookupFragment(input)); });
+}
+
+// Every pass, on the table in memory: what the window's lookup does beyond the connection.
+void answer(benchmark::State &state, qsizetype rows, FragmentClass kind)
+{
+    Bank &b = bank(rows);
+    timeLookups(state, b.fragments[int(kind)], [&](const QString &input) {
+        const LookupResult r = QuestionLookup::run(b.table(), lookupFragment(input));
+        return r.found() ? std::optional(r.row) : std::nullopt;
+    });
 }
 
 // The whole lookup as the window calls it: ADOQuery1's findLast on the open connection,
@@ -241,8 +313,9 @@ void program(benchmark::State &state, qsizetype rows, FragmentClass kind)
                 [&](const QString &input) { return query.findLast(input); });
 }
 
-// What the program did before: every lookup reads the whole table from the open file through
-// libmdb and keeps the last row whose question holds the fragment.
+// What the program did before: every lookup reads the whole table from the open file (through
+// libmdb then; through the Jet reader here) and keeps the last row whose question holds the
+// fragment.
 void baseline(benchmark::State &state, qsizetype rows, FragmentClass kind)
 {
     Bank &b = bank(rows);
@@ -315,9 +388,11 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(rows >= 1000000 ? 1 : 3);
         benchmark::RegisterBenchmark(("memory/" + n).c_str(), memory, rows)->Iterations(1);
-        for (FragmentClass c :
-             {FragmentClass::CommonCharacter, FragmentClass::Typical, FragmentClass::WholeQuestion,
-              FragmentClass::NoMatch, FragmentClass::Paste}) {
+        for (FragmentClass c : kClasses) {
+            benchmark::RegisterBenchmark(("answer/" + n + "/" + className(c)).c_str(), answer, rows,
+                                         c)
+                ->Unit(benchmark::kMicrosecond)
+                ->MinTime(0.3);
             benchmark::RegisterBenchmark(("lookup/" + n + "/" + className(c)).c_str(), lookup, rows,
                                          c)
                 ->Unit(benchmark::kMicrosecond)

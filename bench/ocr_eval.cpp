@@ -79,7 +79,7 @@ std::pair<qsizetype, ReadingChoice::Found> lookUpKind(const QuestionTable &table
 {
     // As the input box hands its text to the lookup: lines separated by CR LF.
     text.replace(u'\n', QStringLiteral("\r\n"));
-    const LookupResult r = QuestionLookup::run(table, lookupFragment(text));
+    const LookupResult r = QuestionLookup::run(table, lookupFragment(text), PasteSource::Picture);
     if (!r.found() || table.row(r.row).subject.isEmpty())
         return {-1, ReadingChoice::Found::Nothing};
     return {r.row, r.kind == LookupResult::Kind::Similar ? ReadingChoice::Found::ForgivingMisreads

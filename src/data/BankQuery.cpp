@@ -14,19 +14,19 @@ const QuestionTable &BankQuery::table()
     return *m_connection->table();
 }
 
-LookupResult BankQuery::lookUp(const QString &inputText)
+LookupResult BankQuery::lookUp(const QString &inputText, PasteSource source)
 {
     const QuestionTable &questions = table();
     if (inputText.size() > QuestionLookup::longestInput(questions))
         return {};
-    return QuestionLookup::run(questions, lookupFragment(inputText));
+    return QuestionLookup::run(questions, lookupFragment(inputText), source);
 }
 
 ReadingChoice::Found BankQuery::findsInReading(const QString &recognisedText)
 {
     QString lines = recognisedText;
     lines.replace(u'\n', QStringLiteral("\r\n"));
-    const LookupResult result = lookUp(lines);
+    const LookupResult result = lookUp(lines, PasteSource::Picture);
     if (!result.found() || row(result.row).subject.isEmpty())
         return ReadingChoice::Found::Nothing;
     return result.kind == LookupResult::Kind::Similar ? ReadingChoice::Found::ForgivingMisreads

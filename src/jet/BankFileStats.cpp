@@ -2,8 +2,12 @@
 
 #include "jet/BankInputError.h"
 #include "jet/JetFormat.h"
+#include "jet/JetHeader.h"
+#include "jet/JetPages.h"
 
 #include <QFile>
+
+#include <memory>
 
 using namespace JetFormat;
 
@@ -27,9 +31,14 @@ public:
         m_data = reinterpret_cast<const char *>(m_file.map(0, m_size));
         if (!m_data || m_size < 3 * kPageSize)
             throw BankInputError(QStringLiteral("%1: the file is too short").arg(path));
+        // Pages encoded with the database key are read decoded.
+        m_pages = std::make_unique<JetPages>(m_data, m_size, JetHeader::databaseKey(m_data));
     }
     qint64 pages() const { return m_size / kPageSize; }
-    const char *page(qint64 n) const { return m_data + n * kPageSize; }
+    const char *page(qint64 n) const
+    {
+        return reinterpret_cast<const char *>(m_pages->bytes()) + n * kPageSize;
+    }
     // The bytes of row `row` of page `pageNumber`, or an empty view when there is none.
     QByteArrayView row(quint32 pageNumber, int row) const
     {
@@ -51,6 +60,7 @@ private:
     QFile m_file;
     const char *m_data = nullptr;
     qint64 m_size = 0;
+    std::unique_ptr<JetPages> m_pages;
 };
 
 // Columns of the TDEF on `page`, or none when it is not a single-page user table definition.

@@ -393,6 +393,13 @@ void JetDatabase::attach(const char *data, qint64 size, const QString &name)
     m_size = size;
     m_password = JetHeader::password(data);
     m_pages = std::make_unique<JetPages>(data, size, JetHeader::databaseKey(data));
+    if (m_pages->decoded()) {
+        // The pages are read from their decoded copy: the file's mapping is no longer needed.
+        if (m_mapped)
+            m_file.unmap(reinterpret_cast<uchar *>(const_cast<char *>(data)));
+        m_mapped = false;
+        m_data = reinterpret_cast<const char *>(m_pages->bytes());
+    }
     if (m_pages->page(JetFormat::kSystemObjectsPage)[0] != JetFormat::kPageTypeTableDefinition)
         throw damaged(name, QStringLiteral("the system catalogue is missing"));
 

@@ -4,19 +4,43 @@
 
 #include <QImage>
 
-ReadingChoice::ReadingChoice(int otherWays) : m_otherWays(std::max(0, otherWays)) {}
+#include <chrono>
+
+ReadingChoice::ReadingChoice(int otherWays, Clock clock)
+    : m_otherWays(std::max(0, otherWays)), m_clock(std::move(clock)), m_start(m_clock()),
+      m_readingStart(m_start)
+{
+    bool set = false;
+    const qint64 budget = qEnvironmentVariableIntValue("QINGLAN_READING_BUDGET_MS", &set);
+    m_budget = set && budget > 0 ? budget : kBudgetMs;
+}
+
+ReadingChoice::Clock ReadingChoice::steadyClock()
+{
+    return [] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
+}
 
 void ReadingChoice::offer(const QString &text, Found found)
 {
     if (done())
         return;
+    const qint64 now = m_clock();
+    m_longest = std::max(m_longest, now - m_readingStart);
+    m_readingStart = now;
     const int way = m_next;
     if (way == 0) {
         m_text = text;
         m_found = found;
         // A picture without text is not read again: another way finds no text either, and
         // only costs time.
-        m_next = found != Found::Nothing || text.trimmed().isEmpty() || m_otherWays == 0 ? -1 : 1;
+        m_next = found != Found::Nothing || text.trimmed().isEmpty() || m_otherWays == 0 ||
+                         !timeForAnother(now)
+                     ? -1
+                     : 1;
         return;
     }
     if (found == Found::AsRead) {
@@ -27,10 +51,15 @@ void ReadingChoice::offer(const QString &text, Found found)
         m_forgivingText = text;
         m_forgivingWay = way;
     }
-    if (way < m_otherWays) {
+    if (way < m_otherWays && timeForAnother(now)) {
         m_next = way + 1;
         return;
     }
+    giveUp();
+}
+
+void ReadingChoice::giveUp()
+{
     if (m_forgivingWay > 0)
         take(m_forgivingText, m_forgivingWay, Found::ForgivingMisreads);
     else

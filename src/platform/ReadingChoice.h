@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -16,13 +17,21 @@ class TextRecognizer;
 // finds anything, the usual one stays, so the user sees what was read and the guidance.
 // On the pictures of bench/ocr no extra reading of a question the bank lacks, or of a bank
 // question with its meaning changed, found anything either way (docs/matching.md).
+// A picture that finds nothing must not keep the user waiting: another way is read only while
+// the time spent so far and the longest reading yet stay within kBudgetMs, so a large picture
+// whose first reading took a second is not read five more times. QINGLAN_READING_BUDGET_MS
+// sets another budget, for tests that check which reading is taken on a slow build.
 class ReadingChoice {
 public:
     // What the lookup made of one reading.
     enum class Found { Nothing, AsRead, ForgivingMisreads };
     using LookUp = std::function<Found(const QString &text)>;
 
-    explicit ReadingChoice(int otherWays);
+    // Milliseconds on a steady clock.
+    using Clock = std::function<qint64()>;
+    static constexpr qint64 kBudgetMs = 1800;
+
+    explicit ReadingChoice(int otherWays, Clock clock = steadyClock());
 
     // The way to read next (0 the usual, 1 to otherWays the others); -1 once the choice is made.
     int nextWay() const { return m_next; }
@@ -39,9 +48,18 @@ public:
                               const LookUp &lookUp);
 
 private:
+    static Clock steadyClock();
     void take(const QString &text, int way, Found found);
+    // Whether another reading would still end within the budget.
+    bool timeForAnother(qint64 now) const { return now - m_start + m_longest <= m_budget; }
+    void giveUp();
 
     int m_otherWays;
+    Clock m_clock;
+    qint64 m_budget;
+    qint64 m_start;
+    qint64 m_readingStart;
+    qint64 m_longest = 0; // the longest reading so far
     int m_next = 0;
     QString m_text;
     int m_way = 0;

@@ -232,13 +232,34 @@ QString looseFragment(QStringView fragment, qsizetype stopAfter)
 QList<qsizetype> looseSourceIndexes(QStringView text)
 {
     QList<qsizetype> sources;
+    looseTextByCharacter(text, &sources);
+    return sources;
+}
+
+QString looseTextByCharacter(QStringView text, QList<qsizetype> *sources)
+{
+    const auto &table = unitTable();
+    QString loose;
+    loose.reserve(text.size());
+    sources->clear();
+    sources->reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype width =
-            QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() ? 2 : 1;
-        const qsizetype units = looseText(text.mid(i, width)).size();
-        for (qsizetype k = 0; k < units; ++k)
-            sources.append(i);
+        const char16_t u = text[i].unicode();
+        if (plainUnit(u) || droppedWithoutNormalising(u)) {
+            // Each such unit stands for itself or is dropped: no string for it.
+            if (const char16_t kept = table[u]) {
+                loose.append(QChar(kept));
+                sources->append(i);
+            }
+            ++i;
+            continue;
+        }
+        const qsizetype width = QChar::isHighSurrogate(u) && i + 1 < text.size() ? 2 : 1;
+        const QString part = looseText(text.mid(i, width));
+        loose += part;
+        for (qsizetype k = 0; k < part.size(); ++k)
+            sources->append(i);
         i += width;
     }
-    return sources;
+    return loose;
 }

@@ -37,3 +37,8 @@ bool looseByDropping(QStringView text, QString &out, std::vector<qsizetype> *joi
 // a place found in the loose form can be shown in the text as written. Each character is taken
 // alone, which is exact for all but combining sequences.
 QList<qsizetype> looseSourceIndexes(QStringView text);
+
+// The loose form of each character of the text in turn, and the index in `text` each unit
+// comes from. The same as looseText for all but combining sequences (which NFKC may join across
+// characters), and far quicker on a long paste with a few characters that need normalising.
+QString looseTextByCharacter(QStringView text, QList<qsizetype> *sources);

@@ -149,6 +149,11 @@ QString strippedStem(QString stem)
 
 } // namespace
 
+const QString &QuestionBlock::typeLabels()
+{
+    return kLabels;
+}
+
 QuestionBlock QuestionBlock::read(QStringView paste)
 {
     // Lines apart, blanks around each line off, answer lines and headings dropped.

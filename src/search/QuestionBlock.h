@@ -20,6 +20,9 @@
 class QuestionBlock {
 public:
     static QuestionBlock read(QStringView paste);
+    // The names of the kinds of question pages print ("单选题", "不定项" ...), as a regular
+    // expression group, the longer names first.
+    static const QString &typeLabels();
 
     const QString &stem() const { return m_stem; }
     const QStringList &options() const { return m_options; }

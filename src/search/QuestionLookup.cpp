@@ -1,11 +1,14 @@
 #include "search/QuestionLookup.h"
 
 #include "search/LooseText.h"
+#include "search/PasteExplanation.h"
 #include "search/QuestionBlock.h"
 #include "search/QuestionTable.h"
 #include "search/TextFold.h"
 
 #include <QList>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,14 +42,14 @@ qsizetype sharedOptions(const QStringList &looseOptions, const QString &rowOptio
     return shared;
 }
 
-// The row the block's options point to among those holding its stem, last first; -1 when the
-// block's options belong to none of them.
-qsizetype chooseByOptions(const QuestionTable &table, const QList<qsizetype> &rows,
-                          const QStringList &options, bool *chose)
+// The rows the block's options point to among those holding its stem, last first (more than
+// one when they fit equally well); none when the block's options belong to none of them.
+QList<qsizetype> chooseByOptions(const QuestionTable &table, const QList<qsizetype> &rows,
+                                 const QStringList &options, bool *chose)
 {
     *chose = false;
     if (rows.isEmpty())
-        return -1;
+        return {};
     // 正确 / 错误 and the like are how pages show any true-or-false question, whatever the bank
     // stores for it: they tell no two questions apart.
     static const QStringList kTrueOrFalse = {
@@ -62,36 +65,197 @@ qsizetype chooseByOptions(const QuestionTable &table, const QList<qsizetype> &ro
             looseOptions.append(loose);
     }
     if (looseOptions.isEmpty())
-        return rows.front();
+        return {rows.front()};
     *chose = true;
-    qsizetype best = -1;
+    QList<qsizetype> best;
     qsizetype bestShared = -1;
     for (const qsizetype row : rows) {
         const qsizetype shared = sharedOptions(looseOptions, table.row(row).options);
-        if (shared > bestShared) {
-            best = row;
+        if (shared > bestShared)
+            best.clear();
+        if (shared >= bestShared) {
+            best.append(row);
             bestShared = shared;
         }
     }
     // A bank question without options (a true-or-false one, say) cannot be told apart by them;
     // one with options that share none of the copied ones is a different question.
-    if (bestShared == 0 && looseOptions.size() >= 2 && !table.row(best).options.isEmpty())
-        return -1;
+    best.removeIf([&](qsizetype row) {
+        return bestShared == 0 && looseOptions.size() >= 2 && !table.row(row).options.isEmpty();
+    });
     return best;
 }
 
 // The count, and what to step through, for the pass that found the row.
 void setMatches(const BigramIndex &index, const QString &key, BigramIndex::Anchor anchor,
-                bool loose, LookupResult *result, bool optionsChose = false)
+                bool loose, LookupResult *result)
 {
-    if (optionsChose) {
-        result->matches = 1;
-        return;
-    }
     result->matches = index.countRows(key, LookupResult::kMostCounted + 1, anchor);
     result->key = key;
     result->keyIsLoose = loose;
     result->anchor = anchor;
+}
+
+// The rows the options chose, the first one shown.
+void setChosen(const QList<qsizetype> &chosen, LookupResult *result)
+{
+    result->row = chosen.front();
+    result->matches = chosen.size();
+    if (chosen.size() > 1)
+        result->rows = chosen;
+}
+
+// A question found by its literal text may share it with questions whose brackets, blanks or
+// punctuation differ ("下列属于我国法定节假日的是（ ）。" and "…的是( )。"): they are counted
+// too, and the one found literally is shown first.
+void countLooseTwins(const QuestionTable &table, const QString &folded, LookupResult *result)
+{
+    const QString loose = looseText(folded);
+    if (loose.size() < kShortestStem)
+        return;
+    const BigramIndex &index = table.looseMatcher().index();
+    const qsizetype count = index.countRows(loose, LookupResult::kMostCounted + 1);
+    if (count <= result->matches)
+        return;
+    result->matches = count;
+    if (count > kMostRowsCompared) {
+        result->key = loose;
+        result->keyIsLoose = true;
+        return;
+    }
+    QList<qsizetype> rows = {result->row};
+    for (qsizetype row = index.findLast(loose); row >= 0; row = index.findLastBefore(loose, row)) {
+        if (row != result->row)
+            rows.append(row);
+    }
+    result->rows = rows;
+}
+
+// Longer pastes are not accounted for: a block of a question with its options and the page's
+// decorations is a few times the question.
+qsizetype longestExplained(const QuestionTable &table)
+{
+    return 4 * table.index().maxLength() + kBlockSlack;
+}
+
+// How many units that no decoration is made of stand in each stretch of a loose paste.
+class OtherWords {
+public:
+    explicit OtherWords(QStringView loose) : m_before(std::size_t(loose.size()) + 1, 0)
+    {
+        for (qsizetype i = 0; i < loose.size(); ++i)
+            m_before[i + 1] = m_before[i] + PasteExplanation::holdsOtherWords(loose.mid(i, 1));
+    }
+    qsizetype in(qsizetype from, qsizetype to) const { return m_before[to] - m_before[from]; }
+    qsizetype outside(qsizetype from, qsizetype to) const { return m_before.back() - in(from, to); }
+
+private:
+    std::vector<qsizetype> m_before;
+};
+
+// The placed questions that no longer one holds with other words around them: those leave
+// the longer one's words unaccounted for, whatever else the paste holds. Only these are
+// compared with the paste unit by unit; none when there are more than `most`.
+QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, QStringView loose,
+                                               const OtherWords &others,
+                                               QList<WholeQuestionIndex::Placement> placed,
+                                               qsizetype most)
+{
+    std::sort(placed.begin(), placed.end(),
+              [](const auto &a, const auto &b) { return a.length > b.length; });
+    // The longest kept placements hold nearly all the others that are held at all; one held
+    // by none of them costs only its options' length (see mayAccountFor).
+    constexpr qsizetype kHolders = 16;
+    QList<WholeQuestionIndex::Placement> kept;
+    for (const auto &p : placed) {
+        const qsizetype end = p.at + p.length;
+        const auto holders = kept.begin() + std::min(kept.size(), kHolders);
+        const bool inside = std::any_of(kept.begin(), holders, [&](const auto &q) {
+            return q.length > p.length && q.at <= p.at && end <= q.at + q.length &&
+                   (others.in(q.at, p.at) > 0 || others.in(end, q.at + q.length) > 0);
+        });
+        if (inside || !index.confirms(loose, p))
+            continue;
+        if (kept.size() == most)
+            return {};
+        kept.append(p);
+    }
+    return kept;
+}
+
+// Whether the row's options and answer are long enough to account for the words around it at
+// all (twice over: a page may show the chosen option again in its answer line). Most questions
+// placed in a long paste are not, and are turned down before their options are taken apart.
+bool mayAccountFor(const Question &row, const OtherWords &others,
+                   const WholeQuestionIndex::Placement &p)
+{
+    return others.outside(p.at, p.at + p.length) <=
+           2 * (looseText(row.options).size() + looseText(row.answer).size());
+}
+
+// The questions the paste is, and nothing else (see PasteExplanation); the longest question
+// first, the newest first among equally long ones. Questions with the same loose text whose
+// options the paste does not show stay in: only the paste's own options tell them apart.
+bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource source,
+                  LookupResult *result)
+{
+    // Questions the paste holds whole, at most; a question is often a phrase of a longer one.
+    constexpr qsizetype kMostPlaced = 16384;
+    // A paste that holds more questions whole than this, none inside another, is a list of
+    // them, not one.
+    constexpr qsizetype kMostCandidates = 256;
+    if (fragment.size() > longestExplained(table))
+        return false;
+    const PastedText paste(fragment);
+    if (!paste.traced || paste.loose.size() < kShortestStem)
+        return false;
+    QList<WholeQuestionIndex::Placement> placed;
+    const bool complete = table.wholeQuestions().find(
+        paste.loose, kMostPlaced,
+        [&](const WholeQuestionIndex::Placement &p) { placed.append(p); });
+    if (!complete || placed.isEmpty())
+        return false;
+    const OtherWords others(paste.loose);
+    const QList<WholeQuestionIndex::Placement> candidates =
+        outermost(table.wholeQuestions(), paste.loose, others, placed, kMostCandidates);
+    QList<WholeQuestionIndex::Placement> explained;
+    for (const WholeQuestionIndex::Placement &p : candidates) {
+        const bool seen = std::any_of(explained.begin(), explained.end(),
+                                      [&](const auto &e) { return e.row == p.row; });
+        if (seen)
+            continue;
+        const Question row = table.row(p.row);
+        if (mayAccountFor(row, others, p) &&
+            PasteExplanation::accountsFor(paste, p.at, p.length, row, source))
+            explained.append(p);
+    }
+    if (explained.isEmpty())
+        return false;
+    std::sort(explained.begin(), explained.end(), [](const auto &a, const auto &b) {
+        return a.length != b.length ? a.length > b.length : a.row > b.row;
+    });
+    QList<qsizetype> rows;
+    for (const auto &p : explained)
+        rows.append(p.row);
+    const auto &shown = explained.front();
+    QString scratch;
+    // Nothing but the question and the page's decorations: the paste may as well be a part of
+    // a longer question that holds this one, and those are counted too.
+    if (PasteExplanation::accountsFor(paste, shown.at, shown.length, Question{}, source)) {
+        const BigramIndex &loose = table.looseMatcher().index();
+        const QString text = loose.text(shown.row, scratch).toString();
+        for (const qsizetype row : rowsHolding(loose, text, loose.findLast(text))) {
+            if (!rows.contains(row))
+                rows.append(row);
+        }
+    }
+    setChosen(rows, result);
+    const bool literal = paste.folded.contains(table.index().text(shown.row, scratch));
+    result->kind = literal ? LookupResult::Kind::Exact : LookupResult::Kind::Loose;
+    // Found as typed but not by the literal pass: something stood around the question, if only
+    // a no-break space, and the note says so.
+    result->fromBlock = literal || shown.length < paste.loose.size();
+    return true;
 }
 
 // The stem comes first in a block, so a paste far longer than any question is read only as far
@@ -106,6 +270,10 @@ qsizetype blockReach(const QuestionTable &table)
 qsizetype QuestionLookup::olderMatch(const QuestionTable &table, const LookupResult &result,
                                      qsizetype row)
 {
+    if (!result.rows.isEmpty()) {
+        const qsizetype at = result.rows.indexOf(row);
+        return at >= 0 && at + 1 < result.rows.size() ? result.rows[at + 1] : -1;
+    }
     if (result.key.isEmpty() || row <= 0)
         return -1;
     const BigramIndex &index = result.keyIsLoose ? table.looseMatcher().index() : table.index();
@@ -117,7 +285,8 @@ qsizetype QuestionLookup::longestInput(const QuestionTable &table)
     return qMax(kLongestInput, blockReach(table));
 }
 
-LookupResult QuestionLookup::run(const QuestionTable &table, const QString &fragment)
+LookupResult QuestionLookup::run(const QuestionTable &table, const QString &fragment,
+                                 PasteSource source)
 {
     LookupResult result;
     if (fragment.isEmpty() || fragment.size() > longestInput(table))
@@ -126,28 +295,42 @@ LookupResult QuestionLookup::run(const QuestionTable &table, const QString &frag
     result.row = table.index().findLast(folded);
     if (result.found()) {
         setMatches(table.index(), folded, BigramIndex::Anchor::Anywhere, false, &result);
+        countLooseTwins(table, folded, &result);
         return result;
     }
+    if (explainPaste(table, fragment, source, &result))
+        return result;
 
     const QuestionBlock block = QuestionBlock::read(QStringView(fragment).left(blockReach(table)));
     const QString &stem = block.stem();
     result.fromBlock = block.changed();
+    const LooseMatcher &matcher = table.looseMatcher();
     if (result.fromBlock && looseText(stem).size() >= kShortestStem) {
         const QString foldedStem = foldText(stem);
-        const qsizetype last = table.index().findLast(foldedStem);
-        if (last >= 0) {
+        if (table.index().findLast(foldedStem) >= 0) {
+            // The stem as copied, and the questions holding it in loose form.
+            const QString looseStem = looseText(foldedStem);
             bool chose = false;
-            result.row = chooseByOptions(table, rowsHolding(table.index(), foldedStem, last),
-                                         block.options(), &chose);
-            if (result.found())
-                setMatches(table.index(), foldedStem, BigramIndex::Anchor::Anywhere, false, &result,
-                           chose);
+            const QList<qsizetype> chosen = chooseByOptions(
+                table, rowsHolding(matcher.index(), looseStem, matcher.index().findLast(looseStem)),
+                block.options(), &chose);
+            if (chosen.isEmpty())
+                return result;
+            if (chose) {
+                setChosen(chosen, &result);
+            } else {
+                result.row = chosen.front();
+                setMatches(matcher.index(), looseStem, BigramIndex::Anchor::Anywhere, true,
+                           &result);
+            }
+            QString scratch;
+            if (!table.index().text(result.row, scratch).contains(foldedStem))
+                result.kind = LookupResult::Kind::Loose;
             return result;
         }
     }
 
     // Not as typed: try the stem again without what copying from a page changes.
-    const LooseMatcher &matcher = table.looseMatcher();
     const LooseMatcher::Match m = matcher.findLast(stem);
     if (m.row < 0)
         return result;
@@ -157,10 +340,16 @@ LookupResult QuestionLookup::run(const QuestionTable &table, const QString &frag
                             ? BigramIndex::Anchor::Start
                             : BigramIndex::Anchor::Anywhere;
     bool chose = false;
-    result.row = chooseByOptions(table, rowsHolding(matcher.index(), held, m.row, anchor),
-                                 block.options(), &chose);
-    if (result.found())
-        setMatches(matcher.index(), held, anchor, true, &result, chose);
+    const QList<qsizetype> chosen = chooseByOptions(
+        table, rowsHolding(matcher.index(), held, m.row, anchor), block.options(), &chose);
+    if (chosen.isEmpty())
+        return result;
+    if (chose)
+        setChosen(chosen, &result);
+    else {
+        result.row = chosen.front();
+        setMatches(matcher.index(), held, anchor, true, &result);
+    }
     result.kind = m.pass == LooseMatcher::Pass::Similar ? LookupResult::Kind::Similar
                                                         : LookupResult::Kind::Loose;
     result.copied = m.copied;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "search/BigramIndex.h"
+#include "search/PastedText.h"
 
+#include <QList>
 #include <QString>
 
 class QuestionTable;
@@ -28,6 +30,11 @@ struct LookupResult {
     bool keyIsLoose = false;
     BigramIndex::Anchor anchor = BigramIndex::Anchor::Anywhere;
 
+    // The questions counted, when the lookup listed them (questions sharing a stem, compared in
+    // loose form, or those the block's options fit equally well): the one shown first, the
+    // others in the order stepping reaches them. Empty when stepping follows `key`.
+    QList<qsizetype> rows;
+
     static constexpr qsizetype kMostCounted = 1000;
 
     bool found() const { return row >= 0; }
@@ -35,19 +42,23 @@ struct LookupResult {
 };
 
 // The whole lookup of one fragment: the text as typed first; when no question holds it, the
-// stem of the block it may be (see QuestionBlock), then the tolerant passes on that stem (see
-// LooseMatcher). When the block has options and several questions hold the stem, the options
-// choose; a question whose options share none of the block's is another question and gets no
-// answer.
+// questions that the paste holds whole with nothing else around them but their own options
+// and a page's decorations (see PasteExplanation); then the stem of the block it may be (see
+// QuestionBlock), and the tolerant passes on that stem (see LooseMatcher). When the block has
+// options and several questions hold the stem, the options choose; a question whose options
+// share none of the block's is another question and gets no answer. Questions whose text is
+// the same in loose form are counted together, however the one found was found.
 namespace QuestionLookup {
 
 // Inputs longer than this are not looked up: they are far longer than any question of the
 // table, and a paste of a whole book gets the guidance at once rather than a long search.
 // 100,000 characters, or more when the table holds questions of half that length.
 qsizetype longestInput(const QuestionTable &table);
-LookupResult run(const QuestionTable &table, const QString &fragment);
-// The next older question than `row` that holds what the result's pass searched for; -1 when
-// there is none or the options had chosen.
+LookupResult run(const QuestionTable &table, const QString &fragment,
+                 PasteSource source = PasteSource::Typed);
+// The question after `row` in the result's set: the next one listed, or else the next older
+// one that holds what the result's pass searched for; -1 when there is none or the options had
+// chosen one.
 qsizetype olderMatch(const QuestionTable &table, const LookupResult &result, qsizetype row);
 
 } // namespace QuestionLookup

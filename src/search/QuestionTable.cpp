@@ -84,6 +84,7 @@ QuestionTable QuestionTable::Builder::build()
     const auto loose = std::make_shared<const LooseTexts>(std::move(m_loose));
     table.m_loose =
         std::make_unique<LooseMatcher>(loose, table.m_index->lists(), std::move(beyondFolded));
+    table.m_whole = std::make_unique<WholeQuestionIndex>(loose);
     return table;
 }
 
@@ -136,5 +137,5 @@ std::optional<Question> QuestionTable::findLast(const QString &fragment) const
 std::size_t QuestionTable::bytes() const
 {
     return m_subjects.bytes() + m_texts.bytes() + m_options.bytes() + m_answers.bytes() +
-           m_textForms.capacity() + m_index->bytes() + m_loose->bytes();
+           m_textForms.capacity() + m_index->bytes() + m_loose->bytes() + m_whole->bytes();
 }

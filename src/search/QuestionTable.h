@@ -6,6 +6,7 @@
 #include "search/LooseTexts.h"
 #include "search/PackedTexts.h"
 #include "search/Question.h"
+#include "search/WholeQuestionIndex.h"
 
 #include <memory>
 #include <optional>
@@ -42,6 +43,8 @@ public:
     const BigramIndex &index() const { return *m_index; }
     // The tolerant passes, for a fragment that the literal lookup does not find.
     const LooseMatcher &looseMatcher() const { return *m_loose; }
+    // The questions whose whole loose text stands in a longer paste.
+    const WholeQuestionIndex &wholeQuestions() const { return *m_whole; }
     std::size_t bytes() const;
 
 private:
@@ -58,4 +61,5 @@ private:
     std::shared_ptr<const PackedTexts> m_folded; // shared by both indexes
     std::unique_ptr<BigramIndex> m_index;
     std::unique_ptr<LooseMatcher> m_loose;
+    std::unique_ptr<WholeQuestionIndex> m_whole;
 };

@@ -27,7 +27,13 @@ class TestBankInput : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // The pictures check which reading is taken, not how soon: a sanitizer build reads
+        // several times slower than the window's time budget for further readings allows.
+        qputenv("QINGLAN_READING_BUDGET_MS", "600000");
+    }
     void badSource_data();
     void badSource();
     void failureKeepsExistingOutput();

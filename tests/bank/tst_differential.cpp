@@ -37,18 +37,21 @@ struct Outcome {
     QByteArray err;
 };
 
-// Runs a reader with a time limit and, where the system allows, a limit on its memory: libmdb
-// loops on some damaged files, and on a chain of OLE links bent into a loop it allocates until
-// memory runs out.
-Outcome runLimited(const QString &program, const QStringList &args)
+// Runs a reader with a time limit and, when `limitMemory` and where the system allows, a limit
+// on its memory: libmdb loops on some damaged files, and on a chain of OLE links bent into a loop
+// it allocates until memory runs out. (Not for the dump: built with AddressSanitizer it reserves
+// terabytes of address space.)
+Outcome runLimited(const QString &program, const QStringList &args, bool limitMemory = true)
 {
     QProcess p;
 #ifdef Q_OS_UNIX
-    p.setChildProcessModifier([] {
-        const rlim_t bytes = rlim_t(2) << 30;
-        rlimit limit{bytes, bytes};
-        setrlimit(RLIMIT_AS, &limit);
-    });
+    if (limitMemory) {
+        p.setChildProcessModifier([] {
+            const rlim_t bytes = rlim_t(2) << 30;
+            rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    }
 #endif
     p.start(program, args);
     Outcome o;
@@ -69,7 +72,8 @@ Outcome runLimited(const QString &program, const QStringList &args)
 Outcome dump(const QString &file, const QString &table)
 {
     return runLimited(QStringLiteral(QINGLAN_BANK_TOOL),
-                      {QStringLiteral("dump"), file, table, QStringLiteral("--as-mdb-export")});
+                      {QStringLiteral("dump"), file, table, QStringLiteral("--as-mdb-export")},
+                      false);
 }
 
 Outcome mdbExport(const QString &file, const QString &table)
@@ -266,6 +270,12 @@ void TestDifferential::soundFiles()
         QVERIFY2(ours.out == theirs.out,
                  qPrintable(table + u": "_qs + firstDifference(ours.out, theirs.out)));
         ++tally.soundTables;
+    }
+    // A bank also passes the tool's check, which reads it as the program does and then scans
+    // its pages (decoded, when they are encoded).
+    if (tables.contains(QStringLiteral("问题"))) {
+        const Run check = tool({QStringLiteral("check"), file});
+        QVERIFY2(check.exitCode == 0, check.err.constData());
     }
 }
 

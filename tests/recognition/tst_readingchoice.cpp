@@ -38,6 +38,8 @@ class TestReadingChoice : public QObject {
 private slots:
     void choosesAReading_data();
     void choosesAReading();
+    void stopsWithinTheBudget_data();
+    void stopsWithinTheBudget();
 };
 
 void TestReadingChoice::choosesAReading_data()
@@ -95,6 +97,48 @@ void TestReadingChoice::choosesAReading()
     QCOMPARE(choice.way(), takenWay);
     QCOMPARE(choice.text(), texts[takenWay]);
     QCOMPARE(choice.found(), found[takenWay] != int(Found::Nothing));
+}
+
+// Readings that take `each` milliseconds on a clock the test moves: another way is read only
+// while it would still end within the budget.
+void TestReadingChoice::stopsWithinTheBudget_data()
+{
+    QTest::addColumn<int>("each");
+    QTest::addColumn<QList<int>>("found");
+    QTest::addColumn<int>("takenWay");
+    QTest::addColumn<QList<int>>("waysRead");
+    const int nothing = int(Found::Nothing), forgiving = int(Found::ForgivingMisreads);
+    QTest::newRow("quick readings: every way")
+        << 100 << QList<int>{nothing, nothing, nothing} << 0 << QList<int>{0, 1, 2};
+    QTest::newRow("slow readings: no way that would end past the budget")
+        << 700 << QList<int>{nothing, nothing, nothing, nothing} << 0 << QList<int>{0, 1};
+    QTest::newRow("a reading longer than the budget: no other way")
+        << 2000 << QList<int>{nothing, nothing} << 0 << QList<int>{0};
+    QTest::newRow("out of time: the way found by forgiving a misread is taken")
+        << 700 << QList<int>{nothing, forgiving, nothing, nothing} << 1 << QList<int>{0, 1};
+}
+
+void TestReadingChoice::stopsWithinTheBudget()
+{
+    QFETCH(int, each);
+    QFETCH(QList<int>, found);
+    QFETCH(int, takenWay);
+    QFETCH(QList<int>, waysRead);
+    QStringList texts;
+    for (qsizetype i = 0; i < found.size(); ++i)
+        texts << QString::number(i);
+    ScriptedRecognizer recognizer(texts);
+    qint64 now = 0;
+    ReadingChoice choice(recognizer.otherWays(), [&] { return now; });
+    while (!choice.done()) {
+        const int way = choice.nextWay();
+        const QString text =
+            way == 0 ? recognizer.read(QImage()) : recognizer.readOtherWay(QImage(), way);
+        now += each;
+        choice.offer(text, Found(found[way]));
+    }
+    QCOMPARE(recognizer.ways(), waysRead);
+    QCOMPARE(choice.way(), takenWay);
 }
 
 QTEST_GUILESS_MAIN(TestReadingChoice)

@@ -9,6 +9,7 @@
 #include "data/BankQuery.h"
 #include "search/LookupFragment.h"
 #include "search/LooseMatcher.h"
+#include "search/LooseText.h"
 #include "search/QuestionTable.h"
 
 #include <QFile>
@@ -114,8 +115,20 @@ private slots:
             QVERIFY(exact);
             const QString copy =
                 QStringLiteral("12、") + otherWidth(text).insert(text.size() / 2, "\r\n");
-            const std::optional<Question> found = query.findLast(copy);
-            QVERIFY2(found && found->text == exact->text, qPrintable(copy));
+            const LookupResult result = query.lookUp(copy);
+            QVERIFY2(result.found(), qPrintable(copy));
+            const Question found = query.row(result.row);
+            if (found.text == exact->text)
+                continue;
+            // A copy of a whole question that a longer one holds too finds the question it is,
+            // and the count line names the longer one, which stepping reaches.
+            QCOMPARE(looseText(found.text), looseText(text));
+            QVERIFY2(result.matches > 1, qPrintable(copy));
+            bool reached = false;
+            for (qsizetype row = query.olderMatch(result, result.row); row >= 0 && !reached;
+                 row = query.olderMatch(result, row))
+                reached = query.row(row).text == exact->text;
+            QVERIFY2(reached, qPrintable(copy));
         }
     }
 

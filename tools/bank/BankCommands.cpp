@@ -418,7 +418,8 @@ int BankCommands::find(const QStringList &args)
         } else {
             fragment = line.positional[1];
         }
-        const LookupResult result = module.ADOQuery1->lookUp(fragment);
+        const LookupResult result = module.ADOQuery1->lookUp(
+            fragment, fromPicture ? PasteSource::Picture : PasteSource::Typed);
         const std::optional<Question> found =
             result.found() ? std::optional(module.ADOQuery1->row(result.row)) : std::nullopt;
         const bool shown = found && !found->subject.isEmpty();

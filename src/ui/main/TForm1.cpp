@@ -377,6 +377,7 @@ void TForm1::textRead(const QString &text)
     // What the user typed or pasted while the picture was read is newer than the picture.
     if (m_memoChanges != m_memoChangesAtRead)
         return;
+    m_pictureText = text;
     Memo1->setText(text);
     if (Memo1->isFilling())
         return;
@@ -427,8 +428,12 @@ void TForm1::FindAnswer()
         // The edit box separates lines with LF; the lookup sees them as the Windows box gave
         // them.
         QString text = Memo1->text();
+        // The recogniser's text, until the user changes it, may carry its stray marks.
+        const PasteSource source = !m_pictureText.isEmpty() && text == m_pictureText
+                                       ? PasteSource::Picture
+                                       : PasteSource::Typed;
         text.replace(u'\n', QStringLiteral("\r\n"));
-        result = DataModule1->ADOQuery1->lookUp(text);
+        result = DataModule1->ADOQuery1->lookUp(text, source);
     }
     RichEdit1->clear();
     m_result = result;

@@ -115,6 +115,8 @@ private:
     quint64 m_memoChanges = 0;
     quint64 m_memoChangesAtRead = 0;
     LookupResult m_result;
+    // The text last read from a picture, looked up as such while the input box still holds it.
+    QString m_pictureText;
     qsizetype m_shownRow = -1;
     QList<qsizetype> m_newerRows; // rows shown before, to go back to with Ctrl+Up
 };

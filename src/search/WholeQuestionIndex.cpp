@@ -1,0 +1,157 @@
+#include "search/WholeQuestionIndex.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+constexpr quint64 kOffset = 0xCBF29CE484222325ull;
+constexpr quint64 kPrime = 0x100000001B3ull;
+// The whole texts' hash is polynomial, so that every stretch of a paste has its hash from two
+// prefix sums.
+constexpr quint64 kBase = 0x9E3779B97F4A7C15ull | 1;
+
+quint64 step(quint64 hash, char16_t unit)
+{
+    return (hash ^ unit) * kPrime;
+}
+
+// Eight filter bits per question: most positions of a paste start no question, and a probe of
+// this small bit set costs far less than one of the buckets.
+constexpr int kFilterBitsPerRowLog2 = 3;
+
+quint64 filterSlot(quint64 hash, std::size_t bits)
+{
+    return (hash >> 17 ^ hash) & (bits - 1);
+}
+
+quint64 wholeHash(QStringView text)
+{
+    quint64 hash = 0;
+    for (const QChar c : text)
+        hash = hash * kBase + c.unicode() + 1;
+    return hash;
+}
+
+} // namespace
+
+WholeQuestionIndex::WholeQuestionIndex(std::shared_ptr<const IndexTexts> looseTexts)
+    : m_texts(std::move(looseTexts))
+{
+    struct Entry {
+        quint64 prefix;
+        quint32 whole;
+        quint32 length;
+        quint32 row;
+    };
+    const IndexTexts &texts = *m_texts;
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(texts.size()));
+    QString scratch;
+    for (qsizetype row = 0; row < texts.size(); ++row) {
+        const QStringView text = texts.text(row, scratch);
+        if (text.size() < kShortest || text.size() > 0xFFFFFFFF)
+            continue;
+        quint64 prefix = kOffset;
+        for (qsizetype k = 0; k < std::min(text.size(), kPrefix); ++k)
+            prefix = step(prefix, text[k].unicode());
+        entries.push_back({prefix, quint32(wholeHash(text)), quint32(text.size()), quint32(row)});
+    }
+    const int bucketBits = std::max(4, int(std::bit_width(entries.size())));
+    m_shift = 64 - bucketBits;
+    const std::size_t buckets = std::size_t(1) << bucketBits;
+    std::sort(entries.begin(), entries.end(), [this](const Entry &a, const Entry &b) {
+        const quint64 ba = bucketOf(a.prefix);
+        const quint64 bb = bucketOf(b.prefix);
+        return ba != bb ? ba < bb : a.row > b.row; // the newest question first, as elsewhere
+    });
+    m_bucketStart.assign(buckets + 1, 0);
+    for (auto *column : {&m_prefixCheck, &m_wholeCheck, &m_length, &m_rows})
+        column->reserve(entries.size());
+    const std::size_t filterBits = buckets << kFilterBitsPerRowLog2;
+    m_filter.assign(filterBits / 64, 0);
+    const auto shortRows = std::count_if(entries.begin(), entries.end(),
+                                         [](const Entry &e) { return e.length < kPrefix; });
+    const std::size_t shortBits =
+        std::max<std::size_t>(64, std::bit_ceil(std::size_t(shortRows)) << kFilterBitsPerRowLog2);
+    m_shortFilter.assign(shortBits / 64, 0);
+    for (const Entry &e : entries) {
+        ++m_bucketStart[bucketOf(e.prefix) + 1];
+        m_prefixCheck.push_back(quint32(e.prefix));
+        m_wholeCheck.push_back(e.whole);
+        m_length.push_back(e.length);
+        m_rows.push_back(e.row);
+        std::vector<quint64> &filter = e.length < kPrefix ? m_shortFilter : m_filter;
+        const quint64 slot = filterSlot(e.prefix, filter.size() * 64);
+        filter[slot / 64] |= quint64(1) << (slot % 64);
+    }
+    for (std::size_t b = 0; b < buckets; ++b)
+        m_bucketStart[b + 1] += m_bucketStart[b];
+}
+
+bool WholeQuestionIndex::find(QStringView looseText, qsizetype mostFound,
+                              const std::function<void(const Placement &)> &visit) const
+{
+    if (m_rows.empty())
+        return true;
+    const std::size_t filterBits = m_filter.size() * 64;
+    const std::size_t shortBits = m_shortFilter.size() * 64;
+    const char16_t *units = looseText.utf16();
+    const qsizetype n = looseText.size();
+    // Prefix sums of the polynomial hash, and the powers of its base.
+    std::vector<quint64> sums(std::size_t(n) + 1, 0);
+    std::vector<quint64> powers(std::size_t(n) + 1, 1);
+    for (qsizetype i = 0; i < n; ++i) {
+        sums[i + 1] = sums[i] * kBase + units[i] + 1;
+        powers[i + 1] = powers[i] * kBase;
+    }
+    const auto stretchHash = [&](qsizetype at, qsizetype length) {
+        return quint32(sums[at + length] - sums[at] * powers[length]);
+    };
+    qsizetype found = 0;
+    qsizetype scanned = 0;
+    for (qsizetype at = 0; at + kShortest <= n; ++at) {
+        quint64 prefix = kOffset;
+        const qsizetype reach = std::min(kPrefix, n - at);
+        for (qsizetype k = 0; k < reach; ++k) {
+            prefix = step(prefix, units[at + k]);
+            if (k + 1 < kShortest)
+                continue;
+            const bool whole = k + 1 < kPrefix;
+            const quint64 slot = filterSlot(prefix, whole ? shortBits : filterBits);
+            if (!((whole ? m_shortFilter : m_filter)[slot / 64] >> (slot % 64) & 1))
+                continue;
+            const quint64 bucket = bucketOf(prefix);
+            const quint32 end = m_bucketStart[bucket + 1];
+            scanned += end - m_bucketStart[bucket];
+            if (scanned > kMostScanned)
+                return false;
+            for (quint32 i = m_bucketStart[bucket]; i < end; ++i) {
+                const qsizetype length = m_length[i];
+                // A question shorter than the prefix is listed under all of it: only the probe
+                // of its own length can be it.
+                if (m_prefixCheck[i] != quint32(prefix) || std::min(length, kPrefix) != k + 1 ||
+                    length > n - at || m_wholeCheck[i] != stretchHash(at, length))
+                    continue;
+                if (++found > mostFound)
+                    return false;
+                visit({qsizetype(m_rows[i]), at, length});
+            }
+        }
+    }
+    return true;
+}
+
+bool WholeQuestionIndex::confirms(QStringView looseText, const Placement &placement) const
+{
+    QString scratch;
+    return looseText.mid(placement.at, placement.length) == m_texts->text(placement.row, scratch);
+}
+
+std::size_t WholeQuestionIndex::bytes() const
+{
+    return (m_bucketStart.capacity() + m_prefixCheck.capacity() + m_wholeCheck.capacity() +
+            m_length.capacity() + m_rows.capacity()) *
+               sizeof(quint32) +
+           (m_filter.capacity() + m_shortFilter.capacity()) * sizeof(quint64);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "search/IndexTexts.h"
+
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Finds the questions whose whole loose text stands inside a longer text: a paste of a whole
+// block holds its question together with the page's number, labels and options, so the pair
+// index (which finds texts holding a fragment) cannot find it, while this one can.
+//
+// Each question of at least kShortest loose units is listed under a hash of its first
+// kPrefix units (of all of them when it is shorter), with a hash of its whole text and its
+// length. A text is searched by hashing, at every position, its next 4 to kPrefix units; a
+// listed question whose whole hash equals that of the text's stretch of its length is placed
+// there, and the many questions that begin alike ("下列说法正确的是…") cost a hash comparison
+// each, not a read. A placement is only likely until confirms() has compared it unit by unit:
+// the caller confirms those it keeps, so that a hash collision never yields a false question.
+class WholeQuestionIndex {
+public:
+    static constexpr qsizetype kShortest = 4;
+    static constexpr qsizetype kPrefix = 8;
+
+    explicit WholeQuestionIndex(std::shared_ptr<const IndexTexts> looseTexts);
+
+    struct Placement {
+        qsizetype row;
+        qsizetype at;     // where the question's loose text starts in the searched text
+        qsizetype length; // its loose length
+    };
+    // Calls visit for every question whose hashes place it in `looseText`; false, after at most
+    // `mostFound` questions, when there are more (the caller then answers nothing rather than
+    // part of the truth), or when more than kMostScanned listed questions begin alike at the
+    // text's positions.
+    bool find(QStringView looseText, qsizetype mostFound,
+              const std::function<void(const Placement &)> &visit) const;
+    // Whether the question placed is really there.
+    bool confirms(QStringView looseText, const Placement &placement) const;
+
+    std::size_t bytes() const;
+
+private:
+    static constexpr qsizetype kMostScanned = 200'000;
+
+    quint64 bucketOf(quint64 hash) const { return (hash * 0x9E3779B97F4A7C15ull) >> m_shift; }
+
+    std::shared_ptr<const IndexTexts> m_texts;
+    int m_shift = 64;
+    std::vector<quint32> m_bucketStart; // buckets + 1 offsets into the arrays below
+    std::vector<quint32> m_prefixCheck; // the prefix hash's low half
+    std::vector<quint32> m_wholeCheck;  // the whole text's hash, low half
+    std::vector<quint32> m_length;
+    std::vector<quint32> m_rows;
+    std::vector<quint64> m_filter; // one bit per filter slot of the prefix hashes
+    // The same for the questions shorter than the prefix, probed at 4 of the 5 lengths: they are
+    // few, so their bits stay in the cache.
+    std::vector<quint64> m_shortFilter;
+};

@@ -1,0 +1,190 @@
+// Pastes of whole questions as exam pages give them, in many layouts, typed or read from a
+// picture: the lookup answers a paste only with a question that stands in it whole and whose
+// own options, answer and the page's decorations account for all the rest; questions sharing a
+// stem are counted together, and the paste's options choose among them.
+#include "search/LookupFragment.h"
+#include "search/QuestionLookup.h"
+#include "search/QuestionTable.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Row numbers are storage order.
+QList<Question> smallBank()
+{
+    return {
+        {"保密", "绝密级国家秘密的保密期限，除另有规定外，一般不超过（  ）年。", "10;20;30;50",
+         "C"},                                                                           // 0
+        {"常识", "下列属于我国法定节假日的是（ ）。", "春节;植树节;教师节;母亲节", "A"}, // 1
+        {"常识", "下列属于我国法定节假日的是( )。", "劳动节;护士节;记者节;父亲节", "A"}, // 2
+        {"安全", "以下最有可能是钓鱼邮件特征的是（ ）。",
+         "发件人地址与官方地址仅有一两个字符不同;邮件使用单位统一签名;邮件内容为工作安排;"
+         "邮件来自已知同事",
+         "A"},                                                     // 3
+        {"综合", "下列说法中（ ）是正确的", "甲;乙", "A"},         // 4
+        {"综合", "下列说法中（ ）是正确的，请选择", "甲;乙", "B"}, // 5, holds row 4
+        {"标准", "我国标准分为国家标准、行业标准、地方标准和（ ）。",
+         "A :企业标准 B :国际标准 C :外国标准 D :内部标准", "A"}, // 6
+        {"经济", "经济学中描述投入与产出关系的是（ ）。", "\"生产函数\",\"市场秩序\",\"消费函数\"",
+         "A"},                                                                      // 7
+        {"法规", "在公共场所吸烟不违反相关规定。", "正确，错误", "错误"},           // 8
+        {"经济", "某企业利润增长率为50%，则利润翻番约需（ ）年。", "1,2,3,4", "B"}, // 9
+        {"隐私", "下列关于个人信息保护的说法", "甲;乙", "A"},                       // 10
+    };
+}
+
+const QString kSecret =
+    QStringLiteral("绝密级国家秘密的保密期限，除另有规定外，一般不超过（  ）年。");
+const QString kPhishing = QStringLiteral("以下最有可能是钓鱼邮件特征的是（ ）。");
+
+} // namespace
+
+class TestWholePaste : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_table = std::make_unique<QuestionTable>(QuestionTable::fromRows(smallBank()));
+    }
+
+    // row -1: the guidance lines. matches: what the count line says (1: no count line).
+    void paste_data()
+    {
+        QTest::addColumn<QString>("paste");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("matches");
+
+        const QString radioList = QStringLiteral("2、【单选题】") + kSecret +
+                                  QStringLiteral("（2分）\n○ A. 10\n○ B. 20\n○ C. 30\n○ D. 50");
+        QTest::newRow("list with radio marks") << radioList << false << 0 << 1;
+        QTest::newRow("cells: options on tab-separated lines")
+            << kSecret + QStringLiteral("\nA\t10\nB\t20\nC\t30\nD\t50") << false << 0 << 1;
+        QTest::newRow("card: badge and bare score after the text")
+            << QStringLiteral("单选题 2分\n") + kSecret + QStringLiteral("\nA.10\nB.20\nC.30\nD.50")
+            << false << 0 << 1;
+        QTest::newRow("options inline, letters glued to numbers")
+            << QStringLiteral("1、单选题") + kSecret + QStringLiteral(" A10  B20  C30  D50")
+            << false << 0 << 1;
+        QTest::newRow("label after the text, heading and answer line")
+            << QStringLiteral("一、单选题（共10题，每题2分）\n") + kSecret +
+                   QStringLiteral(" 单选题\nA、10 B、20 C、30 D、50\n我的答案：C 正确答案：C")
+            << false << 0 << 1;
+        QTest::newRow("options in another order and lettering")
+            << kSecret + QStringLiteral("\n(A) 50\n(B) 30\n(C) 20\n(D) 10") << false << 0 << 1;
+        QTest::newRow("letters glued to Chinese options, two blanks apart")
+            << QStringLiteral("3. 我国标准分为国家标准、行业标准、地方标准和（ ）。\nA企业标准  "
+                              "B国际标准  C外国标准  D内部标准")
+            << false << 6 << 1;
+        QTest::newRow("tab-separated options from a quoted list")
+            << QStringLiteral(
+                   "经济学中描述投入与产出关系的是（ ）。\nA生产函数\tB市场秩序\tC消费函数")
+            << false << 7 << 1;
+        QTest::newRow("true or false without letters")
+            << QStringLiteral("5、判断题在公共场所吸烟不违反相关规定。\n正确\n错误") << false << 8
+            << 1;
+        QTest::newRow("true or false in one line")
+            << QStringLiteral("在公共场所吸烟不违反相关规定。 对 错") << false << 8 << 1;
+
+        // The recogniser's reading of a list with radio marks: the number misread, the marks
+        // read as symbols and letters.
+        const QString read = QStringLiteral(
+            "?7.，以下最有可能是钓鱼邮件特征的是（ ）。\n@〇8&，发件人地址与官方地址仅有一两个字符"
+            "不同\n〇8B.邮件使用单位统一签名\n〇C.邮件内容为工作安排\n〇D.邮件来自已知同事");
+        QTest::newRow("picture of a radio list") << read << true << 3 << 1;
+        QTest::newRow("picture of a radio list, an option misread as other words")
+            << QString(read).replace(QStringLiteral("工作安排"), QStringLiteral("会议通知")) << true
+            << -1 << 0;
+        QTest::newRow("picture: a two-digit option the row lacks")
+            << QString(radioList).replace(QStringLiteral("50"), QStringLiteral("40")) << true << -1
+            << 0;
+
+        // Same stem, other options.
+        QTest::newRow("same stem, copy of the stem: both counted")
+            << QStringLiteral("下列属于我国法定节假日的是( )。") << false << 2 << 2;
+        QTest::newRow("same stem, numbered copy of the stem: both counted")
+            << QStringLiteral("8、下列属于我国法定节假日的是【 】。") << false << 2 << 2;
+        QTest::newRow("same stem, the block's options choose")
+            << QStringLiteral("8、下列属于我国法定节假日的是( )。\nA. 春节\nB. 植树节\nC. 教师节")
+            << false << 1 << 1;
+        QTest::newRow("same stem, options in one line choose the other")
+            << QStringLiteral(
+                   "下列属于我国法定节假日的是（ ）。 A.劳动节 B.护士节 C.记者节 D.父亲节")
+            << false << 2 << 1;
+        QTest::newRow("same stem, options that fit neither")
+            << QStringLiteral("下列属于我国法定节假日的是（ ）。\nA. 国庆节\nB. 元旦\nC. 端午节")
+            << false << -1 << 0;
+
+        // What must not be answered.
+        QTest::newRow("changed number in an option")
+            << QString(radioList).replace(QStringLiteral("D. 50"), QStringLiteral("D. 40")) << false
+            << -1 << 0;
+        QTest::newRow("changed number in the stem")
+            << QStringLiteral("9、某企业利润增长率为60%，则利润翻番约需（ ）年。\nA.1 B.2 C.3 D.4")
+            << false << -1 << 0;
+        QTest::newRow("negation dropped, true or false")
+            << QStringLiteral("5、判断题在公共场所吸烟违反相关规定。\n正确\n错误") << false << -1
+            << 0;
+        QTest::newRow("bank question inside a longer absent one")
+            << QStringLiteral("4、关于吸烟，在公共场所吸烟不违反相关规定。\nA.正确\nB.错误")
+            << false << -1 << 0;
+        QTest::newRow("true-or-false word glued to the question")
+            << QStringLiteral("1、下列关于个人信息保护的说法错误的是\nA.甲\nB.乙") << false << -1
+            << 0;
+        QTest::newRow("number glued to the question")
+            << QStringLiteral("2016在公共场所吸烟不违反相关规定。\n正确\n错误") << false << -1 << 0;
+        QTest::newRow("an option changed to another word")
+            << QStringLiteral("3. 我国标准分为国家标准、行业标准、地方标准和（ ）。\nA企业标准  "
+                              "B国际标准  C外国标准  D行业规范")
+            << false << -1 << 0;
+
+        // One question a prefix of another.
+        QTest::newRow("the longer of two questions, one a prefix of the other")
+            << QStringLiteral("6、下列说法中（ ）是正确的，请选择\nA.甲\nB.乙") << false << 5 << 1;
+        QTest::newRow("the shorter, nothing else: the longer one is counted too")
+            << QStringLiteral("6、下列说法中( )是正确的（2分）") << false << 4 << 2;
+    }
+    void paste()
+    {
+        QFETCH(QString, paste);
+        QFETCH(bool, picture);
+        QFETCH(int, row);
+        QFETCH(int, matches);
+        const LookupResult result = QuestionLookup::run(
+            *m_table, lookupFragment(paste), picture ? PasteSource::Picture : PasteSource::Typed);
+        QCOMPARE(result.row, qsizetype(row));
+        if (row < 0)
+            return;
+        QCOMPARE(result.matches, qsizetype(matches));
+        // Stepping reaches every question counted, each once.
+        QList<qsizetype> reached = {result.row};
+        for (qsizetype next = QuestionLookup::olderMatch(*m_table, result, result.row); next >= 0;
+             next = QuestionLookup::olderMatch(*m_table, result, next)) {
+            QVERIFY(!reached.contains(next));
+            reached.append(next);
+        }
+        QCOMPARE(reached.size(), qsizetype(matches));
+    }
+
+    // A literal copy of a question no other one shares looks exactly as before: no note, no
+    // count, nothing to step to.
+    void literalUniqueCopyIsUnchanged()
+    {
+        const LookupResult result = QuestionLookup::run(*m_table, kPhishing);
+        QCOMPARE(result.row, qsizetype(3));
+        QCOMPARE(result.kind, LookupResult::Kind::Exact);
+        QVERIFY(!result.fromBlock);
+        QCOMPARE(result.matches, qsizetype(1));
+        QCOMPARE(QuestionLookup::olderMatch(*m_table, result, result.row), qsizetype(-1));
+    }
+
+private:
+    std::unique_ptr<QuestionTable> m_table;
+};
+
+QTEST_GUILESS_MAIN(TestWholePaste)
+#include "tst_wholepaste.moc"
