@@ -259,7 +259,8 @@ public:
             });
         QString text = choice.text();
         text.replace(u'\n', QStringLiteral("\r\n"));
-        const LookupResult r = m_module.ADOQuery1->lookUp(text);
+        // As the window and find --image: the text read is looked up as a picture's text.
+        const LookupResult r = m_module.ADOQuery1->lookUp(text, PasteSource::Picture);
         *elapsed = double(clock.nsecsElapsed()) / 1e6;
         *read = choice.text();
         Shown s;

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -64,18 +65,26 @@ bool standsApart(const PastedText &paste, qsizetype begin, qsizetype end)
 }
 
 // Marks every place where one of the row's own texts stands in what is left of the paste,
-// the longest texts first, so that "不超过30年" is taken whole before "30" could be.
-void markOwnTexts(const PastedText &paste, const Question &row, std::vector<char16_t> &taken)
+// the longest texts first, so that "不超过30年" is taken whole before "30" could be. True when
+// at least two of the row's options stand in the paste, each first seen after the one stored
+// before it: the page letters them as the row does.
+bool markOwnTexts(const PastedText &paste, const Question &row, std::vector<char16_t> &taken)
 {
     QStringList texts;
     for (const QString &option : bankOptionTexts(row.options))
         texts.append(looseText(option));
+    const qsizetype options = texts.size();
     texts.append(looseText(row.answer));
-    std::sort(texts.begin(), texts.end(),
-              [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    texts.removeAll(QString());
+    QList<qsizetype> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return texts[a].size() > texts[b].size(); });
+    QList<qsizetype> firstSeen(texts.size(), -1);
     const QString &loose = paste.loose;
-    for (const QString &text : texts) {
+    for (const qsizetype index : order) {
+        const QString &text = texts[index];
+        if (text.isEmpty())
+            continue;
         for (qsizetype at = loose.indexOf(text); at >= 0; at = loose.indexOf(text, at + 1)) {
             const qsizetype end = at + text.size();
             const bool free = std::all_of(taken.begin() + at, taken.begin() + end,
@@ -88,8 +97,21 @@ void markOwnTexts(const PastedText &paste, const Question &row, std::vector<char
             if (!free || !standsApart(paste, at, end) || gluedBefore || gluedAfter)
                 continue;
             std::fill(taken.begin() + at, taken.begin() + end, kOwnText);
+            if (firstSeen[index] < 0)
+                firstSeen[index] = at;
         }
     }
+    qsizetype seen = 0;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < options; ++i) {
+        if (firstSeen[i] < 0)
+            continue;
+        if (firstSeen[i] < last)
+            return false;
+        last = firstSeen[i];
+        ++seen;
+    }
+    return seen >= 2;
 }
 
 // What pages print around any question, taken off in this order: answer lines, heading
@@ -196,7 +218,7 @@ bool decorationCharacter(char16_t u)
         const QString characters =
             QuestionBlock::typeLabels() +
             QStringLiteral(
-                "正确答案参考标准我的你第题題共小道每本分值得满总数型对错一二三四五六七八九十");
+                "正确错误对答案参考标准我的你第题題共小道每本分值得满总数型一二三四五六七八九十");
         for (const QChar c : characters)
             bits[c.unicode()] = true;
         for (char32_t c = 0x2E80; c < 0x10000; ++c)
@@ -220,13 +242,15 @@ bool onlyDecorationCharacters(const PastedText &paste, const std::vector<char16_
 } // namespace
 
 bool PasteExplanation::accountsFor(const PastedText &paste, qsizetype at, qsizetype length,
-                                   const Question &row, PasteSource source)
+                                   const Question &row, PasteSource source, bool *optionsInOrder)
 {
     if (!paste.traced)
         return false;
     std::vector<char16_t> taken(std::size_t(paste.loose.size()), 0);
     std::fill(taken.begin() + at, taken.begin() + at + length, kQuestion);
-    markOwnTexts(paste, row, taken);
+    const bool inOrder = markOwnTexts(paste, row, taken);
+    if (optionsInOrder)
+        *optionsInOrder = inOrder;
     if (!onlyDecorationCharacters(paste, taken))
         return false;
 

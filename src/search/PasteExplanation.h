@@ -19,8 +19,10 @@
 // the page shows as "D. 40" where the row has 50 is another question.
 namespace PasteExplanation {
 
+// With optionsInOrder, also whether the paste shows at least two of the row's options in the
+// row's own order, so that the page's letters are the row's.
 bool accountsFor(const PastedText &paste, qsizetype at, qsizetype length, const Question &row,
-                 PasteSource source);
+                 PasteSource source, bool *optionsInOrder = nullptr);
 // Whether the loose text holds an ideograph that no decoration is made of: a question that
 // stands in a paste only inside a longer one with such text around it is never the answer.
 bool holdsOtherWords(QStringView loose);

@@ -219,18 +219,27 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
     const QList<WholeQuestionIndex::Placement> candidates =
         outermost(table.wholeQuestions(), paste.loose, others, placed, kMostCandidates);
     QList<WholeQuestionIndex::Placement> explained;
+    QList<WholeQuestionIndex::Placement> inOrder;
     for (const WholeQuestionIndex::Placement &p : candidates) {
         const bool seen = std::any_of(explained.begin(), explained.end(),
                                       [&](const auto &e) { return e.row == p.row; });
         if (seen)
             continue;
         const Question row = table.row(p.row);
-        if (mayAccountFor(row, others, p) &&
-            PasteExplanation::accountsFor(paste, p.at, p.length, row, source))
-            explained.append(p);
+        bool ordered = false;
+        if (!mayAccountFor(row, others, p) ||
+            !PasteExplanation::accountsFor(paste, p.at, p.length, row, source, &ordered))
+            continue;
+        explained.append(p);
+        if (ordered)
+            inOrder.append(p);
     }
     if (explained.isEmpty())
         return false;
+    // Two rows may hold the same options in other orders, each with the letter of its own
+    // order as the answer: the page's order says whose letters the page shows.
+    if (!inOrder.isEmpty())
+        explained = inOrder;
     std::sort(explained.begin(), explained.end(), [](const auto &a, const auto &b) {
         return a.length != b.length ? a.length > b.length : a.row > b.row;
     });

@@ -33,6 +33,12 @@ QList<Question> smallBank()
         {"法规", "在公共场所吸烟不违反相关规定。", "正确，错误", "错误"},           // 8
         {"经济", "某企业利润增长率为50%，则利润翻番约需（ ）年。", "1,2,3,4", "B"}, // 9
         {"隐私", "下列关于个人信息保护的说法", "甲;乙", "A"},                       // 10
+        // The same question twice, its options in other orders, each answer by its own order.
+        {"保密", "国家秘密的密级分为（ ）三级。",
+         "绝密、机密、秘密;绝密、秘密、内部;机密、秘密、公开", "A"}, // 11
+        {"保密", "国家秘密的密级分为(  )三级。",
+         "机密、秘密、公开;绝密、机密、秘密;绝密、秘密、内部", "B"}, // 12
+        {"标准", "标准的复审周期一般不超过五年。", "", "正确"},      // 13: no options stored
     };
 }
 
@@ -118,6 +124,24 @@ private slots:
         QTest::newRow("same stem, options that fit neither")
             << QStringLiteral("下列属于我国法定节假日的是（ ）。\nA. 国庆节\nB. 元旦\nC. 端午节")
             << false << -1 << 0;
+
+        QTest::newRow("true or false in table cells, the row without options")
+            << QStringLiteral("23\t标准的复审周期一般不超过五年。\nA\t正确\tB\t错误") << false << 13
+            << 1;
+        // The page's order of the options says whose letters it shows.
+        QTest::newRow("options in the first row's order")
+            << QStringLiteral("48．国家秘密的密级分为( )三级。（1分）\n A. 绝密、机密、秘密\n B. "
+                              "绝密、秘密、内部\n C. 机密、秘密、公开")
+            << false << 11 << 1;
+        QTest::newRow("options in the second row's order")
+            << QStringLiteral("国家秘密的密级分为( )三级。 A.机密、秘密、公开 B.绝密、机密、秘密 "
+                              "C.绝密、秘密、内部")
+            << false << 12 << 1;
+        QTest::newRow("options in an order of neither: both counted")
+            << QStringLiteral(
+                   "国家秘密的密级分为( )三级。\nA.绝密、秘密、内部\nB.机密、秘密、公开\n"
+                   "C.绝密、机密、秘密")
+            << false << 12 << 2;
 
         // What must not be answered.
         QTest::newRow("changed number in an option")

@@ -23,9 +23,10 @@ const char kHelp[] = "Usage: qinglan-bank COMMAND ...\n"
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // The application object takes the whole locale from the environment, but libmdb formats
-    // numbers and dates with printf and strftime: in the C locale, as mdb-export leaves them,
-    // so that a decimal comma never splits a CSV field and dates read the same everywhere.
+    // The application object takes the whole locale from the environment. The Jet reader formats
+    // numbers and dates without the C library's locale, as mdb-export prints them in the C
+    // locale; anything else printed with printf keeps the C locale too, so that a decimal comma
+    // never splits a CSV field.
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "C");
     QStringList args = app.arguments().mid(1);
