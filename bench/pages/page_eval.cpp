@@ -232,6 +232,9 @@ public:
         if (doc.isNull() || row.isEmpty())
             return s;
         s.row = rowOf(row);
+        if (s.row < 0)
+            qFatal("find --html showed a row the bank does not hold: %s",
+                   qPrintable(row.value(u"题目内容"_qs).toString()));
         const QJsonValue matches = row.value(u"matches"_qs);
         s.matches = matches.isString() ? LookupResult::kMostCounted + 1 : matches.toInteger();
         s.how = row.value(u"match"_qs).toString();
@@ -259,7 +262,7 @@ public:
             });
         QString text = choice.text();
         text.replace(u'\n', QStringLiteral("\r\n"));
-        // As the window and find --image: the text read is looked up as a picture's text.
+        // The window looks the box's text up as read from a picture while it holds that text.
         const LookupResult r = m_module.ADOQuery1->lookUp(text, PasteSource::Picture);
         *elapsed = double(clock.nsecsElapsed()) / 1e6;
         *read = choice.text();

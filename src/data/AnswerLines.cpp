@@ -50,6 +50,18 @@ QList<AnswerLine> AnswerLines::forQuestion(const Question &question)
 
 QString AnswerLines::matchNote(const Question &question, const LookupResult &result)
 {
+    const QString note = howFound(question, result);
+    if (!result.fromPageText)
+        return note;
+    const QString page = QStringLiteral("注：复制的文字中夹有网页隐藏的字符，已按网页上显示的文字");
+    if (note.isEmpty())
+        return page + QStringLiteral("找到。");
+    // One line: the page's part first, then how the text the page shows was found.
+    return page + QStringLiteral("查找；") + note.mid(2);
+}
+
+QString AnswerLines::howFound(const Question &question, const LookupResult &result)
+{
     using Kind = LookupResult::Kind;
     if (result.kind == Kind::Exact && !result.fromBlock)
         return {};
@@ -93,6 +105,21 @@ QList<AnswerLine> AnswerLines::forResult(const Question &question, const LookupR
     if (const QString note = matchesNote(result, position); !note.isEmpty())
         lines.append({kGrey, note, QStringLiteral("  [下一道]")});
     return lines;
+}
+
+QList<AnswerLine> AnswerLines::forNothingFound(const LookupResult &result)
+{
+    QList<AnswerLine> lines = guidance();
+    if (result.copyHidesText)
+        lines.append({kGrey, pictureHint()});
+    return lines;
+}
+
+QString AnswerLines::pictureHint()
+{
+    return QStringLiteral(
+        "提示：这道题的网页可能防复制，复制的文字里夹有看不见的字符。请点“截图识题”，"
+        "框选屏幕上的题目来查找。");
 }
 
 QList<AnswerLine> AnswerLines::guidance()

@@ -26,9 +26,16 @@ QList<AnswerLine> forResult(const Question &question, const LookupResult &result
                             qsizetype position = 1);
 // That line alone; empty when no other question holds the text.
 QString matchesNote(const LookupResult &result, qsizetype position);
-// That fifth line alone; empty for a question found as typed.
+// That fifth line alone; empty for a question found as typed. A question found through the text
+// the page shows (its hidden characters left out) says so first.
 QString matchNote(const Question &question, const LookupResult &result);
+// The same without the page's part: how the text was found in the question.
+QString howFound(const Question &question, const LookupResult &result);
 // Shown when nothing usable was found; line 1 names the maker's site.
 QList<AnswerLine> guidance();
+// The guidance and, when the paste bears the marks of a page that spoils copying, a grey line
+// more that points to 截图识题.
+QList<AnswerLine> forNothingFound(const LookupResult &result);
+QString pictureHint();
 
 } // namespace AnswerLines

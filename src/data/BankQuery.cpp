@@ -2,7 +2,7 @@
 
 #include "base/AppError.h"
 #include "data/BankConnection.h"
-#include "search/LookupFragment.h"
+#include "search/PastedLookup.h"
 #include "search/QuestionTable.h"
 
 const QuestionTable &BankQuery::table()
@@ -14,12 +14,10 @@ const QuestionTable &BankQuery::table()
     return *m_connection->table();
 }
 
-LookupResult BankQuery::lookUp(const QString &inputText, PasteSource source)
+LookupResult BankQuery::lookUp(const QString &inputText, const QString &pageHtml,
+                               PasteSource source)
 {
-    const QuestionTable &questions = table();
-    if (inputText.size() > QuestionLookup::longestInput(questions))
-        return {};
-    return QuestionLookup::run(questions, lookupFragment(inputText), source);
+    return PastedLookup::run(table(), inputText, pageHtml, source);
 }
 
 ReadingChoice::Found BankQuery::findsInReading(const QString &recognisedText)

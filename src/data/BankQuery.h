@@ -18,9 +18,16 @@ public:
     // look for the question again under looser rules. Throws AppError when the bank cannot be
     // opened (a closed connection is opened first) or lacks the table or a column.
     std::optional<Question> findLast(const QString &inputText);
-    // The same lookup, saying how the row was found (see QuestionLookup); a text read from a
-    // picture may carry the recogniser's stray marks around the question.
-    LookupResult lookUp(const QString &inputText, PasteSource source = PasteSource::Typed);
+    // The same lookup, saying how the row was found (see QuestionLookup). pageHtml: the HTML the
+    // paste came with, if any; its visible text is looked up when the text finds nothing (see
+    // PastedLookup). A text read from a picture may carry the recogniser's stray marks around
+    // the question.
+    LookupResult lookUp(const QString &inputText, const QString &pageHtml = QString(),
+                        PasteSource source = PasteSource::Typed);
+    LookupResult lookUp(const QString &inputText, PasteSource source)
+    {
+        return lookUp(inputText, QString(), source);
+    }
     // What the answer box would show for a text read from a picture once it is in the input box
     // (its lines then separated by CR LF): an answer found as read, one found by forgiving a
     // look-alike, or nothing (no row, or a row without a subject, which shows the guidance).

@@ -8,8 +8,16 @@
 struct ClipboardContent {
     enum class Kind { Text, Picture, Nothing, Failed };
 
+    static constexpr qsizetype kLongestTextWithHtml = 200'000;
+    static constexpr qsizetype kLongestHtmlBytes = 2 * 1024 * 1024;
+
     Kind kind = Kind::Nothing;
-    QString text;    // Kind::Text; may be empty: an empty text still replaces the selection
+    QString text; // Kind::Text; may be empty: an empty text still replaces the selection
+    // Kind::Text: the HTML the copying program offered beside the text (a browser's copy of a
+    // page), whose visible text the lookup reads when a page hides characters in the copy.
+    // Empty when none was offered, or when the text or the HTML is longer than below: no
+    // question is that long, and the paste is not to wait for it.
+    QString html;
     QImage picture;  // Kind::Picture
     QString message; // Kind::Failed: why, in words for the user
 

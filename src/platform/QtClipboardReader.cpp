@@ -10,6 +10,11 @@ void QtClipboardReader::read(QClipboard::Mode mode)
     if (data && data->hasText()) {
         content.kind = ClipboardContent::Kind::Text;
         content.text = data->text();
+        if (data->hasHtml() && content.text.size() <= ClipboardContent::kLongestTextWithHtml) {
+            content.html = data->html();
+            if (content.html.size() > ClipboardContent::kLongestHtmlBytes)
+                content.html.clear();
+        }
     } else if (data && data->hasImage()) {
         content.kind = ClipboardContent::Kind::Picture;
         content.picture = qvariant_cast<QImage>(data->imageData());

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QStringDecoder>
 
 #include <xcb/xcb.h>
 
@@ -53,6 +54,20 @@ QString atomName(xcb_connection_t *c, xcb_atom_t atom)
                                xcb_get_atom_name_name_length(reply.get()));
 }
 
+// A browser's text/html is UTF-8; some programs write UTF-16 with a byte-order mark.
+QString htmlText(QByteArray &data)
+{
+    if (data.size() > ClipboardContent::kLongestHtmlBytes)
+        return {};
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(QStringConverter::Utf16);
+        return utf16(data);
+    }
+    if (data.endsWith('\0'))
+        data.chop(1);
+    return QString::fromUtf8(data);
+}
+
 ClipboardContent failure(const QString &message)
 {
     return ClipboardContent::failure(message);
@@ -75,6 +90,10 @@ struct X11SelectionTransfer::Worker {
         QByteArray unreadablePicture; // the kind of a picture offered in no form Qt can read
         QByteArray data;
         Clock::time_point deadline;
+        // Whether the owner offered HTML beside the text; once the text is read, it waits here
+        // while the HTML is fetched.
+        bool htmlOffered = false;
+        std::optional<ClipboardContent> text;
     };
     struct Pending {
         quint64 request = 0; // 0: cancel only
@@ -97,6 +116,10 @@ struct X11SelectionTransfer::Worker {
     void convert(xcb_atom_t target);
     bool readProperty(xcb_atom_t property, QByteArray &out, xcb_atom_t &type);
     void complete();
+    bool askForHtml(const ClipboardContent &text);
+    // Ends the read with the text alone: the owner refused the HTML, was too slow with it, or it
+    // is longer than any page's copy of a question needs.
+    void finishWithoutHtml();
     void finish(const ClipboardContent &content);
     xcb_atom_t freeProperty();
     bool isText(xcb_atom_t target) const;
@@ -125,7 +148,8 @@ struct X11SelectionTransfer::Worker {
     std::optional<Pending> m_deferred;
     std::vector<xcb_atom_t> m_properties;
     xcb_atom_t m_clipboard = XCB_ATOM_NONE, m_targets = XCB_ATOM_NONE, m_incr = XCB_ATOM_NONE,
-               m_utf8 = XCB_ATOM_NONE, m_utf8Plain = XCB_ATOM_NONE, m_text = XCB_ATOM_NONE;
+               m_utf8 = XCB_ATOM_NONE, m_utf8Plain = XCB_ATOM_NONE, m_text = XCB_ATOM_NONE,
+               m_html = XCB_ATOM_NONE;
     std::vector<xcb_atom_t> m_textTargets;
 
     std::thread m_thread;
@@ -152,6 +176,7 @@ X11SelectionTransfer::Worker::Worker(Deliver deliver, std::chrono::milliseconds 
     m_utf8 = intern(m_connection, "UTF8_STRING");
     m_utf8Plain = intern(m_connection, "text/plain;charset=utf-8");
     m_text = intern(m_connection, "TEXT");
+    m_html = intern(m_connection, "text/html");
     for (const char *name : kTextTargets)
         m_textTargets.push_back(intern(m_connection, name));
     xcb_flush(m_connection);
@@ -202,7 +227,9 @@ void X11SelectionTransfer::Worker::run()
             watched[0].fd = -1;
         }
         wait(watched);
-        if (m_read && Clock::now() >= m_read->deadline) {
+        if (m_read && m_read->text && Clock::now() >= m_read->deadline) {
+            finishWithoutHtml();
+        } else if (m_read && Clock::now() >= m_read->deadline) {
             const double seconds = m_timeout.count() / 1000.0;
             const quint64 request = m_read->request;
             abandon();
@@ -349,6 +376,10 @@ void X11SelectionTransfer::Worker::selectionNotified(const xcb_selection_notify_
         askNext();
         return;
     }
+    if (refused && m_read->text) {
+        finishWithoutHtml();
+        return;
+    }
     if (refused) {
         askNext();
         return;
@@ -362,6 +393,11 @@ void X11SelectionTransfer::Worker::selectionNotified(const xcb_selection_notify_
         if (data.size() >= 4) {
             uint32_t hint = 0;
             std::memcpy(&hint, data.constData(), 4);
+            if (m_read->text && hint > ClipboardContent::kLongestHtmlBytes) {
+                // Stage::Incremental already: the owner's parts are drained meanwhile.
+                finishWithoutHtml();
+                return;
+            }
             m_read->data.reserve(qsizetype(std::min<uint32_t>(hint, 1u << 30)));
         }
         m_read->deadline = Clock::now() + m_timeout;
@@ -405,6 +441,8 @@ void X11SelectionTransfer::Worker::propertyChanged(const xcb_property_notify_eve
     }
     m_read->data += part;
     m_read->deadline = Clock::now() + m_timeout;
+    if (m_read->text && m_read->data.size() > ClipboardContent::kLongestHtmlBytes)
+        finishWithoutHtml();
 }
 
 bool X11SelectionTransfer::Worker::isText(xcb_atom_t target) const
@@ -421,6 +459,7 @@ void X11SelectionTransfer::Worker::chooseTargets(const QByteArray &targets, bool
     };
     m_read->candidates.clear();
     m_read->offered = answered;
+    m_read->htmlOffered = answered && isOffered(m_html);
     if (!answered) {
         // An owner that does not list its targets may still convert to text.
         m_read->candidates = {m_utf8, XCB_ATOM_STRING};
@@ -503,6 +542,13 @@ void X11SelectionTransfer::Worker::complete()
 {
     QByteArray &data = m_read->data;
     const xcb_atom_t target = m_read->target;
+    if (m_read->text) {
+        ClipboardContent content = *m_read->text;
+        content.html = htmlText(data);
+        data.clear();
+        finish(content);
+        return;
+    }
     ClipboardContent content;
     if (isText(target)) {
         // As Qt's clipboard reads text: one terminating NUL is not part of it; UTF-8 unless the
@@ -519,7 +565,30 @@ void X11SelectionTransfer::Worker::complete()
             content = failure(QStringLiteral("剪贴板上的图片无法读取"));
     }
     data.clear();
+    if (askForHtml(content))
+        return;
     finish(content);
+}
+
+bool X11SelectionTransfer::Worker::askForHtml(const ClipboardContent &text)
+{
+    // A text longer than any question is not looked up, and its HTML would only hold it up.
+    if (!m_read->htmlOffered || text.kind != ClipboardContent::Kind::Text ||
+        text.text.size() > ClipboardContent::kLongestTextWithHtml)
+        return false;
+    m_read->text = text;
+    m_read->stage = Stage::Data;
+    convert(m_html);
+    return true;
+}
+
+void X11SelectionTransfer::Worker::finishWithoutHtml()
+{
+    const ClipboardContent text = *m_read->text;
+    const quint64 request = m_read->request;
+    // An INCR transfer under way runs to its end into the abandoned property.
+    abandon();
+    m_deliver(request, text);
 }
 
 void X11SelectionTransfer::Worker::finish(const ClipboardContent &content)

@@ -16,6 +16,10 @@ struct LookupResult {
     Kind kind = Kind::Exact;
     // The stem was taken out of a copied block (number, labels, score or options around it).
     bool fromBlock = false;
+    // Found through the text the page shows, its hidden characters left out (see PastedLookup).
+    bool fromPageText = false;
+    // Nothing found, and the paste bears the marks of a page that spoils copying.
+    bool copyHidesText = false;
     // For Kind::Similar: the stem's loose form, and the stretch of the row's loose text it was
     // taken for; they differ exactly in the misread characters.
     QString copied;

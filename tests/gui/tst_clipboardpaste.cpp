@@ -27,6 +27,8 @@ private slots:
     void clipboardWithoutText();
     void watcherReadsThroughTheReader_data();
     void watcherReadsThroughTheReader();
+    void pastedHtmlSpeaksForTheWholeTextOnly_data();
+    void pastedHtmlSpeaksForTheWholeTextOnly();
 
 private:
     // The box holds "前面[选中]后面" with "[选中]" selected.
@@ -225,6 +227,10 @@ void TestClipboardPaste::watcherReadsThroughTheReader_data()
     const QString question = QStringLiteral("国家秘密的密级分为(  )三级。");
     QTest::newRow("on: the copied text")
         << true << FakeClipboardReader::text(question) << QStringList{question};
+    ClipboardContent withPage = FakeClipboardReader::text(question);
+    withPage.html = QStringLiteral("<p>国家秘密的密级分为(  )三级。</p>");
+    QTest::newRow("on: the copied text with the page's HTML")
+        << true << withPage << QStringList{question + u'|' + withPage.html};
     QTest::newRow("on: an empty text is no question")
         << true << FakeClipboardReader::text(QString()) << QStringList{};
     QTest::newRow("on: a picture is no text")
@@ -255,9 +261,46 @@ void TestClipboardPaste::watcherReadsThroughTheReader()
         fake->answer(answer);
     QStringList texts;
     for (const QList<QVariant> &signal : copied)
-        texts << signal.at(0).toString();
+        texts << signal.at(0).toString() + (signal.at(1).toString().isEmpty()
+                                                ? QString()
+                                                : u'|' + signal.at(1).toString());
     QCOMPARE(texts, reported);
 }
 
 QTEST_MAIN(TestClipboardPaste)
 #include "tst_clipboardpaste.moc"
+
+void TestClipboardPaste::pastedHtmlSpeaksForTheWholeTextOnly_data()
+{
+    QTest::addColumn<bool>("wholeText");
+    QTest::addColumn<QString>("typedAfter");
+    QTest::addColumn<bool>("htmlKept");
+    QTest::newRow("a paste over the whole text keeps its HTML") << true << QString() << true;
+    QTest::newRow("a paste into part of the text does not") << false << QString() << false;
+    QTest::newRow("a key typed after the paste drops it") << true << QStringLiteral("x") << false;
+}
+
+// The HTML a paste came with describes the paste alone: the lookup may read it only while the
+// box's text is that paste, untouched.
+void TestClipboardPaste::pastedHtmlSpeaksForTheWholeTextOnly()
+{
+    QFETCH(bool, wholeText);
+    QFETCH(QString, typedAfter);
+    QFETCH(bool, htmlKept);
+    m_box->setText(kBefore);
+    if (wholeText)
+        m_box->selectAll();
+    else
+        selectInTheMiddle();
+    m_box->pasteClipboard();
+    ClipboardContent copy = FakeClipboardReader::text(QStringLiteral("复制的题目"));
+    copy.html = QStringLiteral("<p>复制的<span style=\"font-size:0\">藏</span>题目</p>");
+    m_reader->answer(copy);
+    QVERIFY(m_box->text().contains(QStringLiteral("复制的题目")));
+    if (!typedAfter.isEmpty())
+        QTest::keyClicks(m_box.get(), typedAfter);
+    QCOMPARE(m_box->pastedHtml(), htmlKept ? copy.html : QString());
+    // A new text set by other means (a picture read, a copy elsewhere without HTML) drops it.
+    m_box->setText(QStringLiteral("另一段"));
+    QCOMPARE(m_box->pastedHtml(), QString());
+}

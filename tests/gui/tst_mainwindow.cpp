@@ -43,6 +43,8 @@ private slots:
     void clickToPasteWaitsForTheReader_data();
     void clickToPasteWaitsForTheReader();
     void checkBox2KeepsTopmostOfCheckBox1();
+    void antiCopyPasteIsAnsweredThroughThePage_data();
+    void antiCopyPasteIsAnsweredThroughThePage();
     void severalMatchesAreCountedAndStepped();
     void uniqueMatchShowsNoCount();
     void overlongInputIsNotLookedUp_data();
@@ -275,6 +277,76 @@ void TestMainWindow::clickToPasteWaitsForTheReader()
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors[0].startsWith(QStringLiteral("没有送来内容")), qPrintable(m_errors[0]));
     }
+}
+
+namespace {
+
+QString pageFile(const QString &name)
+{
+    QFile file(qEnvironmentVariable("QINGLAN_SOURCE_DIR") + "/tests/search/pages/" + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The answer box's lines with their colours, as "RRGGBB text".
+QStringList colouredLines(const QTextEdit *box)
+{
+    QStringList lines;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty())
+            continue;
+        const QColor colour = block.begin().fragment().charFormat().foreground().color();
+        lines << colour.name().mid(1).toUpper() + u' ' + block.text();
+    }
+    return lines;
+}
+
+} // namespace
+
+// A click-to-paste of a real Chromium copy from a page that hides characters in its copies:
+// the box keeps the text as pasted, the answer comes through the text the page shows, with a
+// grey note; a question the bank lacks gets the guidance and the grey hint to take a picture.
+void TestMainWindow::antiCopyPasteIsAnsweredThroughThePage_data()
+{
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<QStringList>("expected"); // line starts, with their colours
+    QTest::newRow("a question of the bank")
+        << "anti-copy-found"
+        << QStringList{"0000FF 科目：专业技术人员保密教育",
+                       "000000 题目内容:绝密级国家秘密的保密期限，除另有规定外，一般不超过",
+                       "000000 选项:10;20;30;50", "FF0000 标准答案:C",
+                       "808080 注：复制的文字中夹有网页隐藏的字符，已按网页上显示的文字查找；"};
+    QTest::newRow("a question the bank lacks")
+        << "anti-copy-absent"
+        << QStringList{"0000FF 未找到答案", "FF00FF 请确认复制的只是问题",
+                       "FF0000 如果还未找到答案", "808080 提示：这道题的网页可能防复制"};
+}
+
+void TestMainWindow::antiCopyPasteIsAnsweredThroughThePage()
+{
+    QFETCH(QString, copy);
+    QFETCH(QStringList, expected);
+    auto reader = std::make_unique<FakeClipboardReader>();
+    FakeClipboardReader *fake = reader.get();
+    m_form->Memo1->setClipboardReader(std::move(reader));
+    m_form->CheckBox2->setChecked(true);
+    QTest::mouseClick(m_form->Memo1->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    ClipboardContent content = FakeClipboardReader::text(pageFile(copy + ".txt"));
+    content.html = pageFile(copy + ".html");
+    QVERIFY(!content.text.isEmpty() && !content.html.isEmpty());
+    fake->answer(content);
+
+    QCOMPARE(m_form->Memo1->text(), content.text);
+    const QStringList lines = colouredLines(m_form->RichEdit1);
+    QCOMPARE(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QVERIFY2(lines[i].startsWith(expected[i]), qPrintable(lines[i]));
+    QVERIFY(m_errors.isEmpty());
+
+    // Typed into, the box holds a text the page's HTML no longer describes: no answer through
+    // the page, and no hint either (the text itself bears no mark of the page).
+    QTest::keyClick(m_form->Memo1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(m_form->Memo1, QStringLiteral("x"));
+    QCOMPARE(colouredLines(m_form->RichEdit1).size(), 3);
 }
 
 void TestMainWindow::checkBox2KeepsTopmostOfCheckBox1()

@@ -1,15 +1,23 @@
 // The X11 clipboard reader against a real X server (CTest runs it under xvfb-run) and a real
 // owner of the selection, xclip: text of each encoding, a long text sent in INCR parts, a
-// picture, an empty clipboard, an owner that stops answering, a newer request, a cancel.
+// picture, an empty clipboard, an owner that stops answering, a newer request, a cancel; and a
+// browser-like owner (this program again, through Qt's clipboard) offering HTML beside the text.
 #include "platform/X11ClipboardReader.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <cstring>
 
 #include <signal.h>
 
@@ -139,6 +147,65 @@ QImage testPicture()
     return image;
 }
 
+// This test program started again as the owner of the clipboard, offering a text and HTML as a
+// browser does (Qt's clipboard offers UTF8_STRING, text/html and the rest, long data in INCR
+// parts).
+class HtmlOwner {
+public:
+    ~HtmlOwner()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool start(const QString &text, const QString &html)
+    {
+        if (!m_files.isValid())
+            return false;
+        const QString textFile = m_files.filePath(QStringLiteral("text"));
+        const QString htmlFile = m_files.filePath(QStringLiteral("html"));
+        for (const auto &[path, content] : {std::pair{textFile, text}, std::pair{htmlFile, html}}) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0)
+                return false;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--own-clipboard"), textFile, htmlFile});
+        return m_process.waitForReadyRead(30000) && m_process.readLine().startsWith("owned");
+    }
+
+private:
+    QTemporaryDir m_files;
+    QProcess m_process;
+};
+
+// The owner's side: holds the clipboard until it is killed.
+int ownClipboard(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QFile text(QString::fromLocal8Bit(argv[2]));
+    QFile html(QString::fromLocal8Bit(argv[3]));
+    if (!text.open(QIODevice::ReadOnly) || !html.open(QIODevice::ReadOnly))
+        return 1;
+    auto *data = new QMimeData;
+    data->setText(QString::fromUtf8(text.readAll()));
+    data->setHtml(QString::fromUtf8(html.readAll()));
+    QGuiApplication::clipboard()->setMimeData(data);
+    // Owned once another client is offered its HTML.
+    QElapsedTimer waited;
+    waited.start();
+    while (!askTargets().output.contains("text/html") && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::fputs("owned\n", stdout);
+    std::fflush(stdout);
+    return app.exec();
+}
+
 } // namespace
 
 class TestX11ClipboardReader : public QObject {
@@ -152,6 +219,8 @@ private slots:
     void newerRequestSupersedesTheOneUnderWay();
     void newerRequestDuringALongTransfer();
     void cancelledReadNeverAnswers();
+    void htmlBesideTheText_data();
+    void htmlBesideTheText();
 
 private:
     static ClipboardContent readOnce(X11ClipboardReader &reader);
@@ -314,5 +383,41 @@ void TestX11ClipboardReader::cancelledReadNeverAnswers()
     QCOMPARE(finished.size(), 0);
 }
 
-QTEST_MAIN(TestX11ClipboardReader)
+void TestX11ClipboardReader::htmlBesideTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("htmlRead");
+    const QString question = QStringLiteral("绝密级国的家秘密的保密期限");
+    const QString page =
+        QStringLiteral("<p>绝密级国<span style=\"font-size: 0px;\">的</span>家秘密的保密期限</p>");
+    QTest::newRow("a question and its page") << question << page << true;
+    QTest::newRow("50 MB of HTML is dropped, the text arrives")
+        << question << page + QString(50'000'000, u'a') << false;
+    QTest::newRow("beside a text longer than any question, not even asked for")
+        << QString(ClipboardContent::kLongestTextWithHtml + 1, u'字') << page << false;
+}
+
+void TestX11ClipboardReader::htmlBesideTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QFETCH(bool, htmlRead);
+    HtmlOwner owner;
+    QVERIFY(owner.start(text, html));
+    X11ClipboardReader reader(nullptr, kTimeout);
+    const ClipboardContent content = readOnce(reader);
+    QCOMPARE(content.kind, ClipboardContent::Kind::Text);
+    QVERIFY(content.text == text);
+    QVERIFY(htmlRead ? content.html.contains(html) : content.html.isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--own-clipboard") == 0)
+        return ownClipboard(argc, argv);
+    QGuiApplication app(argc, argv);
+    TestX11ClipboardReader test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_x11clipboardreader.moc"

@@ -20,12 +20,14 @@
 #include "platform/ReadingChoice.h"
 #include "platform/TesseractRecognizer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <functional>
 
@@ -62,6 +64,7 @@ const char kFindHelp[] =
     "Usage: qinglan-bank find FILE FRAGMENT [--json]\n"
     "       qinglan-bank find [--json] -- FILE FRAGMENT\n"
     "       qinglan-bank find FILE --image PICTURE [--json]\n"
+    "       qinglan-bank find FILE [FRAGMENT] --html PAGE [--json]\n"
     "Looks FRAGMENT up in the bank FILE the way the program does and prints what its answer box\n"
     "would show (coloured on a terminal). --json prints the matching row, or null, with\n"
     "\"match\" (exact, loose or similar: the pass that found it), \"block\" (whether the\n"
@@ -71,6 +74,11 @@ const char kFindHelp[] =
     "(again, prepared other ways, when the first reading finds nothing) and looks that up; the\n"
     "text read goes to stderr, and with --json the output is an object with\n"
     "\"read\" (the text) and \"row\" (the matching row, or null).\n"
+    "--html takes PAGE as the HTML a browser copied beside FRAGMENT (its text/html, as\n"
+    "`xclip -selection clipboard -o -t text/html` saves it) and looks it up as the window\n"
+    "looks up such a paste: FRAGMENT first, then, when it finds nothing and the page hid\n"
+    "characters in the copy, the text the page shows. Without FRAGMENT, the text PAGE shows\n"
+    "is looked up. \"page\" in the JSON row says whether it was found through that text.\n"
     "A FRAGMENT that begins with \"-\" is taken as text unless it is one of the options above;\n"
     "after \"--\" every argument is.\n";
 
@@ -92,6 +100,24 @@ int helpOrUsage(const CommandLine &line, const char *help, qsizetype minArgs, qs
     if (line.positional.size() < minArgs || line.positional.size() > maxArgs)
         return usage(help, QStringLiteral("wrong number of arguments"));
     return -1;
+}
+
+// A saved HTML flavour: UTF-8, or UTF-16 with a byte-order mark; what comes before the first
+// tag (the header of the Windows clipboard's HTML format) is no part of the page.
+QString pageHtml(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw BankInputError(
+            QStringLiteral("%1: cannot read the page: %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    QString html;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        html = QStringDecoder(QStringConverter::Utf16)(bytes);
+    else
+        html = QString::fromUtf8(bytes);
+    const qsizetype firstTag = html.indexOf(u'<');
+    return firstTag < 0 ? html : html.mid(firstTag);
 }
 
 // Runs `action`, turning the errors of bad input into a message and exit code 1.
@@ -382,11 +408,17 @@ int BankCommands::check(const QStringList &args)
 int BankCommands::find(const QStringList &args)
 {
     const QString imageOption = QStringLiteral("--image");
+    const QString htmlOption = QStringLiteral("--html");
     // The fragment comes after the bank and may begin with "-".
-    const CommandLine line = CommandLine::parse(args, {imageOption}, {QStringLiteral("--json")}, 1);
+    const CommandLine line =
+        CommandLine::parse(args, {imageOption, htmlOption}, {QStringLiteral("--json")}, 1);
     const bool fromPicture = line.values.contains(imageOption);
+    const bool withPage = line.values.contains(htmlOption);
     const qsizetype positionals = fromPicture ? 1 : 2;
-    if (const int code = helpOrUsage(line, kFindHelp, positionals, positionals); code >= 0)
+    if (fromPicture && withPage)
+        return usage(kFindHelp, QStringLiteral("--image and --html do not go together"));
+    if (const int code = helpOrUsage(line, kFindHelp, withPage ? 1 : positionals, positionals);
+        code >= 0)
         return code;
     return guarded([&] {
         const QFileInfo file(line.positional[0]);
@@ -416,10 +448,11 @@ int BankCommands::find(const QStringList &args)
             fragment = read;
             fragment.replace(u'\n', QStringLiteral("\r\n"));
         } else {
-            fragment = line.positional[1];
+            fragment = line.positional.value(1);
         }
+        const QString page = withPage ? pageHtml(line.values.value(htmlOption)) : QString();
         const LookupResult result = module.ADOQuery1->lookUp(
-            fragment, fromPicture ? PasteSource::Picture : PasteSource::Typed);
+            fragment, page, fromPicture ? PasteSource::Picture : PasteSource::Typed);
         const std::optional<Question> found =
             result.found() ? std::optional(module.ADOQuery1->row(result.row)) : std::nullopt;
         const bool shown = found && !found->subject.isEmpty();
@@ -451,6 +484,8 @@ int BankCommands::find(const QStringList &args)
             static const char *const kinds[] = {"exact", "loose", "similar"};
             row.insert(QStringLiteral("match"), QString::fromLatin1(kinds[int(result.kind)]));
             row.insert(QStringLiteral("block"), result.fromBlock);
+            if (withPage)
+                row.insert(QStringLiteral("page"), result.fromPageText);
             // How many questions hold the text in that pass; past the count, "1000+".
             row.insert(QStringLiteral("matches"),
                        result.moreThanCounted()
@@ -485,7 +520,7 @@ int BankCommands::find(const QStringList &args)
             }
         };
         const QList<AnswerLine> lines =
-            shown ? AnswerLines::forResult(*found, result) : AnswerLines::guidance();
+            shown ? AnswerLines::forResult(*found, result) : AnswerLines::forNothingFound(result);
         for (const AnswerLine &line : lines)
             addLine(ansi(line.rgb), line.text);
         Console::out(out);

@@ -50,3 +50,8 @@ void AnswerBox::showGuidance(QTextEdit *box)
 {
     addLines(box, AnswerLines::guidance());
 }
+
+void AnswerBox::showNothingFound(QTextEdit *box, const LookupResult &result)
+{
+    addLines(box, AnswerLines::forNothingFound(result));
+}

@@ -20,5 +20,8 @@ void showQuestion(QTextEdit *box, const Question &question);
 void showResult(QTextEdit *box, const Question &question, const LookupResult &result,
                 qsizetype position = 1);
 void showGuidance(QTextEdit *box);
+// The guidance and, for a paste from a page that spoils copying, the grey line that points to
+// 截图识题.
+void showNothingFound(QTextEdit *box, const LookupResult &result);
 
 } // namespace AnswerBox

@@ -37,5 +37,5 @@ void ClipboardWatcher::clipboardChanged()
 void ClipboardWatcher::textArrived(const ClipboardContent &content)
 {
     if (content.kind == ClipboardContent::Kind::Text && !content.text.isEmpty())
-        emit copiedText(content.text);
+        emit copiedText(content.text, content.html);
 }

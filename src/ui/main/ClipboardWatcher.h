@@ -24,7 +24,8 @@ public:
     bool isEnabled() const { return m_enabled; }
 
 signals:
-    void copiedText(const QString &text);
+    // html: the HTML copied beside the text, if any.
+    void copiedText(const QString &text, const QString &html);
 
 private:
     void clipboardChanged();

@@ -83,20 +83,30 @@ qsizetype MemoBox::lengthAtMost() const
     return document()->characterCount() - 1;
 }
 
-void MemoBox::setText(const QString &text)
+void MemoBox::setText(const QString &text, const QString &html)
 {
     m_filler->cancel();
     QTextCursor all(document());
     all.select(QTextCursor::Document);
-    fill(all, text);
+    fill(all, text, html);
 }
 
-void MemoBox::fill(const QTextCursor &cursor, const QString &text)
+void MemoBox::fill(const QTextCursor &cursor, const QString &text, const QString &html)
 {
     // The fill's steps do not count as edits, its start does: a paste asked for before it is
     // older than this text.
     ++m_edits;
+    // The HTML speaks for the box's text only when the paste replaces all of it; it is known
+    // before the fill's first step, which runs the change handler.
+    const bool whole = cursor.selectionStart() == 0 && cursor.selectionEnd() >= lengthAtMost();
+    m_html = whole ? html : QString();
+    m_htmlEdit = m_edits;
     m_filler->insert(cursor, text);
+}
+
+QString MemoBox::pastedHtml() const
+{
+    return m_htmlEdit == m_edits ? m_html : QString();
 }
 
 bool MemoBox::isFilling() const
@@ -169,7 +179,7 @@ void MemoBox::pasteArrived(const ClipboardContent &content)
     case ClipboardContent::Kind::Text:
         if (isReadOnly())
             return;
-        fill(paste.cursor, content.text);
+        fill(paste.cursor, content.text, content.html);
         break;
     case ClipboardContent::Kind::Picture:
         if (paste.picture == PictureOnClipboard::Reported)

@@ -33,8 +33,12 @@ public:
     QString text() const;
     // No shorter than text(), and found without building it.
     qsizetype lengthAtMost() const;
-    // Replaces the whole text.
-    void setText(const QString &text);
+    // Replaces the whole text; html: the HTML the text was copied with, if any (see pastedHtml).
+    void setText(const QString &text, const QString &html = QString());
+    // The HTML that the box's whole text came with from the clipboard (a browser's copy of a
+    // page); empty when there was none, or once the box's text was typed, edited or replaced by
+    // other means, or a paste went into part of it.
+    QString pastedHtml() const;
     // A long text is still going in; the box holds only its beginning.
     bool isFilling() const;
     // Pastes the clipboard (or the primary selection) over the selection once its text arrives.
@@ -61,7 +65,7 @@ protected:
 private:
     // The text from position `from` to `to` of the document, as text() gives it.
     QString textBetween(qsizetype from, qsizetype to) const;
-    void fill(const QTextCursor &cursor, const QString &text);
+    void fill(const QTextCursor &cursor, const QString &text, const QString &html = QString());
     void pasteArrived(const ClipboardContent &content);
 
     // A paste asked for whose text has not arrived yet.
@@ -76,5 +80,8 @@ private:
     std::optional<PendingPaste> m_pendingPaste;
     // Edits of the box other than the steps of a fill under way: typing, and each new text.
     quint64 m_edits = 0;
+    // The HTML of the paste that made the box's whole text, and the edit that was.
+    QString m_html;
+    quint64 m_htmlEdit = 0;
     bool m_inDoubleClick = false;
 };

@@ -170,7 +170,7 @@ void TForm1::connectHandlers()
     m_clipboardWatcher = new ClipboardWatcher(QGuiApplication::clipboard(), this);
     // The copied text replaces the box's whole text, so the change handler looks it up at once.
     connect(m_clipboardWatcher, &ClipboardWatcher::copiedText, this,
-            [this](const QString &text) { Memo1->setText(text); });
+            [this](const QString &text, const QString &html) { Memo1->setText(text, html); });
     m_matchStepper = new MatchStepper(Memo1, RichEdit1, this);
     connect(m_matchStepper, &MatchStepper::older, this,
             [this] { ErrorGuard::run([this] { stepMatches(true); }); });
@@ -412,7 +412,7 @@ void TForm1::Memo1Change(QObject *)
 {
     FindAnswer();
     if (RichEdit1->document()->isEmpty())
-        AnswerBox::showGuidance(RichEdit1);
+        AnswerBox::showNothingFound(RichEdit1, m_result);
 }
 
 void TForm1::FindAnswer()
@@ -433,7 +433,7 @@ void TForm1::FindAnswer()
                                        ? PasteSource::Picture
                                        : PasteSource::Typed;
         text.replace(u'\n', QStringLiteral("\r\n"));
-        result = DataModule1->ADOQuery1->lookUp(text, source);
+        result = DataModule1->ADOQuery1->lookUp(text, Memo1->pastedHtml(), source);
     }
     RichEdit1->clear();
     m_result = result;
