@@ -22,6 +22,8 @@ void Application::start()
     // one watcher can hold the signals: the one of an earlier start goes first.
     m_sessionEnd.reset();
     m_sessionEnd = SessionEndWatcher::create();
+    m_endRequested = false;
+    ErrorGuard::setSessionEnded(false);
     QObject::connect(m_sessionEnd.get(), &SessionEndWatcher::endRequested, m_sessionEnd.get(),
                      [this] { endSession(); });
     // The session manager wants the data saved now; the close runs once its request has
@@ -63,6 +65,9 @@ void Application::shutdown()
 void Application::endSession()
 {
     m_endRequested = true;
+    // A start-up that failed shows its boxes one after another; closing the open one must not
+    // leave the next waiting for a user who has gone.
+    ErrorGuard::setSessionEnded(true);
     // Each modal box or dialog runs its own event loop; close them from the top down so that
     // every handler waiting on one goes on and returns.
     for (int guard = 0; guard < 16; ++guard) {

@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/IniNumber.h"
 #include "base/IniText.h"
+#include "base/PlainFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr qsizetype kMaxValueLength = 2047;
+// Far beyond any settings file (a hundred megabytes still reads in a moment), and a bound on
+// what a sparse or growing file can make the start-up read.
+constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
 
 // The file's bytes and the form of its text. A file that starts with the UTF-16 little-endian
 // byte-order mark is UTF-16 text, as the Windows profile functions read it; any other file is
@@ -91,10 +95,11 @@ IniFile::IniFile(const QString &path) : m_path(path) {}
 
 QString IniFile::readString(const QString &section, const QString &key) const
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe, a device or an oversized file reads as a missing one: the defaults apply.
+    std::optional<QByteArray> bytes = PlainFile::readWhole(m_path, kMaxFileBytes);
+    if (!bytes)
         return {};
-    const IniContent content = classify(file.readAll());
+    const IniContent content = classify(std::move(*bytes));
     const std::optional<QString> value =
         content.utf16 ? IniText::find(QStringView(utf16Text(content.bytes)), section, key)
                       : IniText::find(QLatin1StringView(content.bytes), section, key);
@@ -118,21 +123,24 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     // Replacing through a rename would succeed over a read-only file in a writable folder;
     // the file's own write protection must still be honoured.
     // The owner's write bit is checked as well, so that the read-only mark holds even for root.
+    // Only an ordinary file is rewritten. A link would be written through to wherever it points
+    // (another user's file, a device), and a pipe or a device in its place is no settings file.
+    const PlainFile::Kind kind = PlainFile::kindOf(m_path);
+    if (kind == PlainFile::Kind::Link || kind == PlainFile::Kind::Other)
+        throw AppError(unableToWrite);
     const QFileInfo info(m_path);
-    if (info.exists() && (!info.isFile() || !info.isWritable() ||
-                          !info.permissions().testFlag(QFileDevice::WriteOwner)))
+    if (info.exists() &&
+        (!info.isWritable() || !info.permissions().testFlag(QFileDevice::WriteOwner)))
         throw AppError(unableToWrite);
 
     // A file that is there but cannot be read would be rebuilt from nothing, losing every
     // other section and key in it: that is a failed write, not an empty file.
     IniContent content;
     if (info.exists()) {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
+        std::optional<QByteArray> old = PlainFile::readWhole(m_path, kMaxFileBytes);
+        if (!old)
             throw AppError(unableToWrite);
-        content = classify(file.readAll());
-        if (file.error() != QFileDevice::NoError)
-            throw AppError(unableToWrite);
+        content = classify(std::move(*old));
     }
     const QByteArray bytes =
         content.utf16 ? utf16Bytes(IniText::withValue(QStringView(utf16Text(content.bytes)),
@@ -145,8 +153,11 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     // either the complete old content or the complete new one, never a truncated file. A folder
     // that refuses the new file may still let the file itself be changed, as the Windows
     // profile functions would; then the file is rewritten where it stands.
+    // Unbuffered: a buffered write of a small file reaches the disk only in commit(), whose
+    // flush error QSaveFile does not look at, and a full disk would then rename an empty file
+    // over the old one.
     QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (info.exists() && writeInPlace(m_path, bytes))
             return;
         throw AppError(unableToWrite);

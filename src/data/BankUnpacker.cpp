@@ -1,10 +1,11 @@
 #include "data/BankUnpacker.h"
 
 #include "base/AppError.h"
+#include "base/PlainFile.h"
 
 #include <QFileInfo>
 #include <QResource>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
 
@@ -30,14 +31,19 @@ void unpackQuestionBank(const QString &appPath, const QString &resourcePath)
     if (QFileInfo(path).isDir())
         throw cannotCreate(path, qt_error_string(EISDIR));
 
-    // The bank is written under a name of its own in the same folder and renamed into place
+    // The bank is written under a name of its own in the same folder and moved into place
     // once whole, so that "question.slg" is only ever absent or complete: a second copy
     // started at the same moment, which opens a present file as it is, never finds one half
-    // written. A failed write removes the temporary file and leaves no bank behind; the next
-    // start unpacks afresh. Unbuffered, so that a short write is seen where it happens.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // written. The temporary file is created new (never an existing file, never through a
+    // link), and the move takes the name only while nothing stands there: a dangling link of
+    // that name would otherwise carry the bank to wherever it points, to stay after the exit.
+    // A failed write removes the temporary file and leaves no bank behind; the next start
+    // unpacks afresh. A write the disk refused shows at the latest in the flush.
+    QTemporaryFile file(appPath + QStringLiteral("question.slg.XXXXXX"));
+    if (!file.open())
         throw cannotCreate(path, file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
 
     const char *data = bytes.constData();
     qint64 left = bytes.size();
@@ -48,9 +54,17 @@ void unpackQuestionBank(const QString &appPath, const QString &resourcePath)
         data += written;
         left -= written;
     }
-    if (!file.commit()) {
-        if (file.error() == QFileDevice::RenameError)
-            throw cannotCreate(path, file.errorString());
+    // On the disk before the name appears: a power cut must not leave a named but empty bank.
+    if (!file.flush() || !PlainFile::syncToDisk(file))
         throw AppError(QStringLiteral("Stream write error"));
+    file.close();
+    if (!PlainFile::moveToNewName(file.fileName(), path)) {
+        const int why = errno;
+        const PlainFile::Kind kind = PlainFile::kindOf(path);
+        // Another copy finished its own unpacking first: that bank is as good as this one.
+        if (kind == PlainFile::Kind::Regular)
+            return;
+        throw cannotCreate(path, qt_error_string(kind == PlainFile::Kind::Missing ? why : EEXIST));
     }
+    file.setAutoRemove(false);
 }

@@ -20,4 +20,9 @@ struct ClipboardContent {
     QString html;
     QImage picture;  // Kind::Picture
     QString message; // Kind::Failed: why, in words for the user
+
+    // A failed read with that message.
+    static ClipboardContent failure(const QString &message);
+    // A picture offered only in a kind (a MIME type such as image/tiff) no reader here knows.
+    static ClipboardContent unreadablePicture(const QString &kind);
 };

@@ -18,6 +18,16 @@ void QtClipboardReader::read(QClipboard::Mode mode)
     } else if (data && data->hasImage()) {
         content.kind = ClipboardContent::Kind::Picture;
         content.picture = qvariant_cast<QImage>(data->imageData());
+        if (content.picture.isNull())
+            content = ClipboardContent::failure(QStringLiteral("剪贴板上的图片无法读取"));
+    } else if (data) {
+        // A picture only in a kind no image reader here knows: say so rather than nothing.
+        for (const QString &format : data->formats()) {
+            if (format.startsWith(QLatin1String("image/"))) {
+                content = ClipboardContent::unreadablePicture(format);
+                break;
+            }
+        }
     }
     emit finished(content);
 }

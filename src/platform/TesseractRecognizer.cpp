@@ -8,6 +8,9 @@
 #include <QImage>
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+
+#include <cmath>
 
 namespace {
 
@@ -25,6 +28,30 @@ using Way = PicturePreparation::Way;
 const Way kOtherWays[] = {
     {36}, {34}, {28}, {36, Way::Smoothing::Never}, {45, Way::Smoothing::Always},
 };
+
+// The engine asks between words whether to go on.
+struct Watch {
+    const std::atomic<bool> *cancelled;
+    const tesseract::ETEXT_DESC *monitor;
+};
+
+bool shouldStop(void *watch, int)
+{
+    const auto *w = static_cast<const Watch *>(watch);
+    return *w->cancelled || w->monitor->deadline_exceeded();
+}
+
+// A picture of more pixels than `most`, scaled down to that many.
+QImage withinPixels(const QImage &picture, qint64 most)
+{
+    const qint64 pixels = qint64(picture.width()) * picture.height();
+    if (pixels <= most)
+        return picture;
+    const double factor = std::sqrt(double(most) / double(pixels));
+    return picture.scaled(qMax(1, int(picture.width() * factor)),
+                          qMax(1, int(picture.height() * factor)), Qt::IgnoreAspectRatio,
+                          Qt::SmoothTransformation);
+}
 
 } // namespace
 
@@ -70,7 +97,11 @@ QString TesseractRecognizer::readOtherWay(const QImage &picture, int way)
 
 QString TesseractRecognizer::readPrepared(const QImage &picture, const Way &way)
 {
-    const QImage prepared = PicturePreparation::prepare(picture, way);
+    if (m_cancelled)
+        throw AppError(QStringLiteral("图片识别已取消"));
+    // Bounded before and after the enlargement: a huge screenshot costs no more than a big one.
+    const QImage prepared = withinPixels(
+        PicturePreparation::prepare(withinPixels(picture, kMostPixels), way), kMostPixels);
     if (prepared.isNull() || prepared.width() < 3 || prepared.height() < 3)
         return {};
     if (!m_api)
@@ -79,7 +110,20 @@ QString TesseractRecognizer::readPrepared(const QImage &picture, const Way &way)
                     int(prepared.bytesPerLine()));
     // Screen pictures carry no resolution; this keeps the engine from guessing and warning.
     m_api->SetSourceResolution(300);
-    const std::unique_ptr<char[]> text(m_api->GetUTF8Text());
+    tesseract::ETEXT_DESC monitor;
+    Watch watch{&m_cancelled, &monitor};
+    monitor.cancel = &shouldStop;
+    monitor.cancel_this = &watch;
+    monitor.set_deadline_msecs(kDeadlineMs);
+    const bool stopped =
+        m_api->Recognize(&monitor) != 0 || m_cancelled || monitor.deadline_exceeded();
+    std::unique_ptr<char[]> text(stopped ? nullptr : m_api->GetUTF8Text());
     m_api->Clear();
+    if (m_cancelled)
+        throw AppError(QStringLiteral("图片识别已取消"));
+    if (stopped)
+        throw AppError(
+            QStringLiteral("图片中的文字 %1 秒内没有识别出来，已放弃：请只框选题目和选项")
+                .arg(kDeadlineMs / 1000));
     return RecognizedText::tidy(text ? QString::fromUtf8(text.get()) : QString());
 }

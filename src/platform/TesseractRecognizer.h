@@ -2,6 +2,7 @@
 
 #include "platform/TextRecognizer.h"
 
+#include <atomic>
 #include <memory>
 
 namespace tesseract {
@@ -22,10 +23,20 @@ public:
     QString read(const QImage &picture) override;
     int otherWays() const override;
     QString readOtherWay(const QImage &picture, int way) override;
+    void setCancelled(bool cancelled) override { m_cancelled = cancelled; }
+
+    // A picture (or its enlargement) beyond this many pixels is shrunk to it first: a full-HD
+    // screen enlarged for its text still fits. It bounds what the engine holds in memory and
+    // the time of its layout analysis, which the deadline below cannot interrupt.
+    static constexpr qint64 kMostPixels = 8'000'000;
+    // How long one reading may take. A picture of a question is read in a second or two; noise
+    // or a page of dashes kept the engine busy for many minutes.
+    static constexpr int kDeadlineMs = 15000;
 
 private:
     void load();
     QString readPrepared(const QImage &picture, const PicturePreparation::Way &way);
 
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
+    std::atomic<bool> m_cancelled = false;
 };

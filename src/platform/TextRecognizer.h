@@ -19,4 +19,7 @@ public:
     virtual int otherWays() const { return 0; }
     // The picture read the other way `way`, 1 to otherWays().
     virtual QString readOtherWay(const QImage &, int) { return {}; }
+    // Called from another thread: true ends the reading under way as soon as the engine looks
+    // (it then throws AppError) and every reading after it, until false lets readings run again.
+    virtual void setCancelled(bool) {}
 };

@@ -70,10 +70,7 @@ QString htmlText(QByteArray &data)
 
 ClipboardContent failure(const QString &message)
 {
-    ClipboardContent content;
-    content.kind = ClipboardContent::Kind::Failed;
-    content.message = message;
-    return content;
+    return ClipboardContent::failure(message);
 }
 
 } // namespace
@@ -90,6 +87,7 @@ struct X11SelectionTransfer::Worker {
         // Targets still to try, best first, and whether the owner offered them.
         std::vector<xcb_atom_t> candidates;
         bool offered = false;
+        QByteArray unreadablePicture; // the kind of a picture offered in no form Qt can read
         QByteArray data;
         Clock::time_point deadline;
         // Whether the owner offered HTML beside the text; once the text is read, it waits here
@@ -481,13 +479,25 @@ void X11SelectionTransfer::Worker::chooseTargets(const QByteArray &targets, bool
         if (atom == png)
             continue;
         const QByteArray name = atomName(m_connection, atom).toLatin1();
-        if (name.startsWith("image/") && readable.contains(name))
+        if (!name.startsWith("image/"))
+            continue;
+        if (readable.contains(name))
             m_read->candidates.push_back(atom);
+        else if (m_read->unreadablePicture.isEmpty())
+            m_read->unreadablePicture = name;
     }
+    if (!m_read->candidates.empty())
+        m_read->unreadablePicture.clear();
 }
 
 void X11SelectionTransfer::Worker::askNext()
 {
+    if (m_read->candidates.empty() && !m_read->unreadablePicture.isEmpty()) {
+        // A picture only in a kind no reader here knows (TIFF from some screenshot tools): the
+        // user sees why the click did nothing.
+        finish(ClipboardContent::unreadablePicture(QString::fromLatin1(m_read->unreadablePicture)));
+        return;
+    }
     if (m_read->candidates.empty()) {
         // Offered text or a picture but converted none of them: say so. Nothing offered, or
         // nothing converted without an offer, is an empty clipboard.

@@ -3,11 +3,16 @@
 // typed text and from pictures of pages.
 #include "BankReaders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace BankReaders;
 
@@ -32,8 +37,12 @@ private slots:
     void badSource_data();
     void badSource();
     void failureKeepsExistingOutput();
+    void outputThatMustNotBeReplaced_data();
+    void outputThatMustNotBeReplaced();
     void acceptedSource_data();
     void acceptedSource();
+    void findFragmentStartingWithDash_data();
+    void findFragmentStartingWithDash();
     void usage_data();
     void usage();
     void find_data();
@@ -104,6 +113,15 @@ void TestBankInput::badSource_data()
     QTest::newRow("UTF-16 surrogate in UTF-8") << kHeader + "\"科\",\"\xED\xA0\x80\",,\"A\",2\n"
                                                << 2 << u"not valid UTF-8"_qs;
     QTest::newRow("empty file") << QByteArray() << 1 << u"header row is missing"_qs;
+    // Files saved in another form say what they are, not what a byte or a quote looks like.
+    const QString utf16Source = QString::fromUtf8(kHeader + kGoodRow);
+    const QByteArray utf16(reinterpret_cast<const char *>(utf16Source.utf16()),
+                           utf16Source.size() * 2);
+    QTest::newRow("UTF-16 with a byte-order mark")
+        << "\xFF\xFE" + utf16 << 1 << u"the file is UTF-16 text"_qs;
+    QTest::newRow("UTF-16 without a mark") << utf16 << 1 << u"zero bytes, as UTF-16"_qs;
+    QTest::newRow("CR alone ends the lines")
+        << QByteArray(kHeader + kGoodRow).replace('\n', '\r') << 1 << u"lines end in CR alone"_qs;
     // A line break inside a quoted field counts: the error is on the line it happens on.
     QTest::newRow("after a multi-line field")
         << kHeader + "\"科\",\"两行\n的题目\",,\"A\",1\n\"科\",\"题\",,\"A\",x\n"
@@ -142,6 +160,92 @@ void TestBankInput::failureKeepsExistingOutput()
     QCOMPARE(f.readAll(), QByteArray("an older bank"));
 }
 
+void TestBankInput::outputThatMustNotBeReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the source itself") << "source"
+                                       << "is the source file itself";
+    QTest::newRow("the source by another name") << "source, other spelling"
+                                                << "is the source file itself";
+    QTest::newRow("a hard link to the source") << "hard link"
+                                               << "is the source file itself";
+    QTest::newRow("a link to the source") << "link to source"
+                                          << "is a symbolic link";
+    QTest::newRow("a link to another file") << "link"
+                                            << "is a symbolic link";
+    QTest::newRow("a dangling link") << "dangling"
+                                     << "is a symbolic link";
+    QTest::newRow("a device node") << "device"
+                                   << "is not a plain file";
+    QTest::newRow("a named pipe") << "fifo"
+                                  << "is not a plain file";
+    QTest::newRow("a folder") << "folder"
+                              << "is not a plain file";
+}
+
+// The output of build is a name the user gives; whatever already stands there and is not a
+// plain file other than the source stays as it was, and the tool says why.
+void TestBankInput::outputThatMustNotBeReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QByteArray csv = kHeader + kGoodRow;
+    const QString source = dir.filePath(QStringLiteral("bank.csv"));
+    {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(csv);
+    }
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    QString output = dir.filePath(QStringLiteral("out.slg"));
+    const QByteArray out = QFile::encodeName(output);
+    if (kind == u"source") {
+        output = source;
+    } else if (kind == u"source, other spelling") {
+        output = dir.path() + QStringLiteral("/./bank.csv");
+    } else if (kind == u"hard link") {
+        QVERIFY(::link(QFile::encodeName(source).constData(), out.constData()) == 0);
+    } else if (kind == u"link to source") {
+        QVERIFY(::symlink(QFile::encodeName(source).constData(), out.constData()) == 0);
+    } else if (kind == u"link" || kind == u"dangling") {
+        if (kind == u"link") {
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("someone else's");
+        }
+        QVERIFY(::symlink(QFile::encodeName(other).constData(), out.constData()) == 0);
+    } else if (kind == u"device") {
+        if (::mknod(out.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("cannot make a device node here (needs root)");
+    } else if (kind == u"fifo") {
+        QVERIFY(::mkfifo(out.constData(), 0600) == 0);
+    } else {
+        QVERIFY(QDir().mkdir(output));
+    }
+    struct stat before {};
+    QVERIFY(::lstat(QFile::encodeName(output).constData(), &before) == 0);
+
+    const Run r = tool({QStringLiteral("build"), source, QStringLiteral("-o"), output});
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+    struct stat after {};
+    QVERIFY(::lstat(QFile::encodeName(output).constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QFile f(source);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), csv);
+    QCOMPARE(QFile::exists(other), kind == u"link");
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                 .filter(QStringLiteral("out.slg."))
+                 .size(),
+             0);
+}
+
 void TestBankInput::acceptedSource_data()
 {
     QTest::addColumn<QByteArray>("csv");
@@ -170,6 +274,45 @@ void TestBankInput::acceptedSource()
     const Run build = tool({QStringLiteral("build"), source, QStringLiteral("-o"), bank});
     QVERIFY2(build.exitCode == 0, build.err.constData());
     QCOMPARE(tool({QStringLiteral("dump"), bank}).out, dump);
+}
+
+void TestBankInput::findFragmentStartingWithDash_data()
+{
+    QTest::addColumn<QStringList>("args"); // %1 stands for the bank
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("found"); // the question found, or empty
+    QTest::newRow("fragment after the bank")
+        << QStringList{"%1", "-5的绝对值"} << 0 << "-5的绝对值是多少";
+    QTest::newRow("after --") << QStringList{"--", "%1", "-5的绝对值"} << 0 << "-5的绝对值是多少";
+    QTest::newRow("--json first, then --")
+        << QStringList{"--json", "--", "%1", "-5的绝对值是"} << 0 << "-5的绝对值是多少";
+    QTest::newRow("fragment, then --json")
+        << QStringList{"%1", "-5的绝对值", "--json"} << 0 << "-5的绝对值是多少";
+    QTest::newRow("a second dash word is no fragment")
+        << QStringList{"%1", "-5的绝对值", "-x"} << 2 << "";
+    QTest::newRow("before the bank it is an option")
+        << QStringList{"-x", "%1", "第一题"} << 2 << "";
+}
+
+void TestBankInput::findFragmentStartingWithDash()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, found);
+    const QString source =
+        writeFile(QStringLiteral("dash.csv"), kHeader + "\"数学\",\"-5的绝对值是多少\",,\"5\",1\n");
+    const QString bank = m_dir.filePath(QStringLiteral("dash.slg"));
+    QCOMPARE(tool({QStringLiteral("build"), source, QStringLiteral("-o"), bank}).exitCode, 0);
+    QStringList command{QStringLiteral("find")};
+    for (const QString &arg : args)
+        command << (arg == u"%1" ? bank : arg);
+    const Run r = tool(command);
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0)
+        QVERIFY2(QString::fromUtf8(r.out).contains(found), r.out.constData());
+    else
+        QVERIFY(r.err.contains("unknown option"));
 }
 
 void TestBankInput::usage_data()

@@ -35,10 +35,33 @@ const QByteArray kNextPage = R"(<!DOCTYPE html><html><body style="margin: 12px; 
 border: 2px dotted blue">next</body></html>)";
 const QByteArray kFramesetPage = R"(<html><frameset cols="50%,50%">
 <frame src="/frame.html"><frame src="/frame.html"></frameset></html>)";
-const QByteArray kLinksPage = R"(<!DOCTYPE html><html><body>
-<a id="blank" href="/next.html" target="_blank">next</a>
-<a id="script" href="#" onclick="window.open('/frame.html', 'ad', 'width=300'); return false">frame</a>
-</body></html>)";
+// Each link a block of its own at a known place, to be clicked there with the mouse. (Plain
+// literals: moc reads "//" inside a raw string as the start of a comment.)
+const QByteArray kLinksPage =
+    "<!DOCTYPE html><html><head><style>"
+    "a { position: absolute; top: 0; width: 60px; height: 40px; display: block; }"
+    "</style></head><body>"
+    "<a id='blank' style='left: 0' href='/next.html' target='_blank'>next</a>"
+    "<a id='script' style='left: 80px' href='#'"
+    " onclick=\"window.open('/frame.html', 'ad', 'width=300'); return false\">frame</a>"
+    "<a id='many' style='left: 160px' href='#' onclick=\"for (var i = 0; i < 20; ++i)"
+    " window.open('/next.html?' + i, '_blank'); return false\">many</a>"
+    "<a id='smb' style='left: 240px' href='smb://server/share'>smb</a>"
+    "<a id='ssh' style='left: 320px' href='#'"
+    " onclick=\"window.open('ssh://server'); return false\">ssh</a>"
+    "<a id='unknown' style='left: 400px' href='#'"
+    " onclick=\"location = 'qinglan-test:run'; return false\">x</a>"
+    "<a id='later' style='left: 480px' href='#' onclick=\"setTimeout(function () {"
+    " window.open('/next.html'); }, 6000); return false\">later</a>"
+    "</body></html>";
+// Without any click: windows opened by a timer, an endless chain of alert boxes, and a move to
+// another scheme.
+const QByteArray kPushyPage =
+    "<!DOCTYPE html><html><body>pushy<script>"
+    "setInterval(function () { window.open('/next.html', '_blank'); }, 20);"
+    "setInterval(function () { alert('!'); confirm('?'); prompt('?'); }, 20);"
+    "setTimeout(function () { location.href = 'smb://server/share'; }, 200);"
+    "</script></body></html>";
 const QByteArray kSvgPage =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20"/></svg>)";
 
@@ -54,6 +77,9 @@ const QString kReadBody = QStringLiteral(R"JS((function () {
         shownMargin: c.marginTop, shownPadding: c.paddingLeft, shownBorder: c.borderTopStyle,
         shownOverflow: c.overflowY });
 })())JS");
+
+// Every address handed to the desktop is recorded instead of opened.
+const char *const kRecordedSchemes[] = {"http", "https", "smb", "ssh", "qinglan-test"};
 
 quint16 closedPort()
 {
@@ -81,8 +107,9 @@ private slots:
     void documentWithoutBodyIsLeftAlone();
     void framesetPageReportsUnsupportedInterface();
     void pictureClickWhileRotating();
-    void newWindowGoesToDefaultBrowser_data();
-    void newWindowGoesToDefaultBrowser();
+    void clickInPage_data();
+    void clickInPage();
+    void pageWithoutClickOpensNothing();
 
 private:
     QWebEngineView *view() const { return m_form->Banner->WebBrowser1; }
@@ -130,7 +157,8 @@ int TestBannerWeb::load(const QUrl &url)
 void TestBannerWeb::initTestCase()
 {
     ErrorGuard::setReporter([this](const QString &text) { m_errors << text; });
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "recordOpenedUrl");
+    for (const char *scheme : kRecordedSchemes)
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "recordOpenedUrl");
 
     m_server = std::make_unique<AdServer>();
     QVERIFY(m_server->isListening());
@@ -140,6 +168,7 @@ void TestBannerWeb::initTestCase()
     m_server->addPage(QStringLiteral("/frameset.html"), kHtml, kFramesetPage);
     m_server->addPage(QStringLiteral("/picture.svg"), "image/svg+xml", kSvgPage);
     m_server->addPage(QStringLiteral("/links.html"), kHtml, kLinksPage);
+    m_server->addPage(QStringLiteral("/pushy.html"), kHtml, kPushyPage);
 
     m_folder = std::make_unique<QTemporaryDir>();
     m_form = std::make_unique<TForm1>(m_folder->path());
@@ -165,7 +194,8 @@ void TestBannerWeb::initTestCase()
 void TestBannerWeb::cleanupTestCase()
 {
     m_form.reset();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    for (const char *scheme : kRecordedSchemes)
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     ErrorGuard::setReporter({});
 }
 
@@ -278,29 +308,68 @@ void TestBannerWeb::pictureClickWhileRotating()
     QVERIFY(strip->Timer1->isActive());
 }
 
-// A link of the page that opens a new window, by its target or by script, opens in the
-// default browser; the strip keeps showing its page.
-void TestBannerWeb::newWindowGoesToDefaultBrowser_data()
+// What a click of the user's inside the page hands to the default browser: one web address
+// per click, whatever the page asks for, and no other scheme.
+void TestBannerWeb::clickInPage_data()
 {
     QTest::addColumn<QString>("link");
-    QTest::addColumn<QString>("opened");
-    QTest::newRow("target=_blank") << "blank"
-                                   << "/next.html";
-    QTest::newRow("window.open") << "script"
-                                 << "/frame.html";
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("target=_blank") << "blank" << QStringList{"/next.html"};
+    QTest::newRow("window.open") << "script" << QStringList{"/frame.html"};
+    QTest::newRow("twenty window.open, one click") << "many" << QStringList{"/next.html?0"};
+    QTest::newRow("smb: link") << "smb" << QStringList{};
+    QTest::newRow("ssh: window") << "ssh" << QStringList{};
+    QTest::newRow("unknown scheme by script") << "unknown" << QStringList{};
+    QTest::newRow("window.open long after the click") << "later" << QStringList{};
 }
 
-void TestBannerWeb::newWindowGoesToDefaultBrowser()
+void TestBannerWeb::clickInPage()
 {
     QFETCH(QString, link);
-    QFETCH(QString, opened);
+    QFETCH(QStringList, opened);
     const QUrl page = siteUrl(QStringLiteral("/links.html"));
     QCOMPARE(load(page), 1);
     m_opened.clear();
     m_errors.clear();
-    runScript(QStringLiteral("document.getElementById('%1').click(); true").arg(link));
-    QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QUrl>({siteUrl(opened)}), 10000);
-    QCOMPARE(view()->url(), page);
+    const QJsonObject box =
+        QJsonDocument::fromJson(
+            runScript(QStringLiteral("JSON.stringify(document.getElementById('%1')"
+                                     ".getBoundingClientRect())")
+                          .arg(link))
+                .toString()
+                .toUtf8())
+            .object();
+    const QPoint at(int(box.value(u"x").toDouble() + 20), int(box.value(u"y").toDouble() + 20));
+    QWidget *surface = view()->focusProxy();
+    QVERIFY(surface != nullptr);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+    QList<QUrl> expected;
+    for (const QString &path : opened)
+        expected << siteUrl(path);
+    if (!expected.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened, expected, 10000);
+    // Long enough for the rest of the twenty, and for the late script, to have come.
+    QTest::qWait(link == u"later" ? 8000 : 2000);
+    QCOMPARE(m_opened, expected);
+    QCOMPARE(view()->url().adjusted(QUrl::RemoveFragment), page);
+    QVERIFY(m_errors.isEmpty());
+}
+
+// A page that opens windows on a timer, sends the strip to another scheme and shows alert,
+// confirm and prompt boxes in a loop reaches nothing outside the strip, and no box shows.
+void TestBannerWeb::pageWithoutClickOpensNothing()
+{
+    m_opened.clear();
+    m_errors.clear();
+    QCOMPARE(load(siteUrl(QStringLiteral("/pushy.html"))), 1);
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(100);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+    QVERIFY(m_opened.isEmpty());
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible() || window == m_form.get(),
+                 qPrintable(window->metaObject()->className()));
     QVERIFY(m_errors.isEmpty());
 }
 

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 
 #include <atomic>
 
@@ -84,6 +85,33 @@ private:
     std::atomic<int> m_reads = 0;
 };
 
+// Reads nothing until it is cancelled, as the engine does on a picture of noise.
+class EndlessRecognizer : public TextRecognizer {
+public:
+    QString read(const QImage &) override
+    {
+        m_started.release();
+        for (int waited = 0; !m_cancelled && waited < 20000; waited += 10)
+            QThread::msleep(10);
+        if (m_cancelled)
+            throw AppError(QStringLiteral("cancelled"));
+        return {};
+    }
+    void setCancelled(bool cancelled) override
+    {
+        m_cancelled = cancelled;
+        if (cancelled)
+            m_sawCancel = true;
+    }
+    bool waitForStart() { return m_started.tryAcquire(1, 5000); }
+    bool sawCancel() const { return m_sawCancel; }
+
+private:
+    QSemaphore m_started;
+    std::atomic<bool> m_cancelled = false;
+    std::atomic<bool> m_sawCancel = false;
+};
+
 } // namespace
 
 class TestScreenReading : public QObject {
@@ -98,6 +126,8 @@ private slots:
     void typingWhileReadingWins_data();
     void typingWhileReadingWins();
     void missingModelIsReportedAndWindowGoesOn();
+    void longReadingEnds_data();
+    void longReadingEnds();
     void pickerCutsTheDraggedRectangle_data();
     void pickerCutsTheDraggedRectangle();
     void pickerCancels_data();
@@ -220,7 +250,7 @@ void TestScreenReading::readingThatFindsTheQuestionGoesIn()
     pasteBlankPictureReadBy(recognizer);
     // Once reading has begun the button stays disabled until the last reading is done.
     QTRY_VERIFY_WITH_TIMEOUT(recognizer->reads() > 0, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->Button6->isEnabled(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_form->Button6->text(), u"截图识题"_qs, 10000);
     QCOMPARE(m_form->Memo1->text(), shown);
     QCOMPARE(recognizer->reads(), reads);
     const QStringList lines = m_form->RichEdit1->toPlainText().split(u'\n');
@@ -243,13 +273,11 @@ void TestScreenReading::typingWhileReadingWins()
     pasteBlankPictureReadBy(recognizer);
     QVERIFY(recognizer->waitForStart());
     // Busy, and the window still takes input while the picture is read.
-    QVERIFY(!m_form->Button6->isEnabled());
     QCOMPARE(m_form->Button6->text(), u"识别中…"_qs);
     if (!typed.isEmpty())
         typeText(m_form->Memo1, typed);
     recognizer->letGo();
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->Button6->isEnabled(), 10000);
-    QCOMPARE(m_form->Button6->text(), u"截图识题"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_form->Button6->text(), u"截图识题"_qs, 10000);
     QCOMPARE(m_form->Memo1->text(), typed.isEmpty() ? kReadText : typed);
     if (typed.isEmpty()) {
         // What was read shows from its first line, all selected for a correction to replace.
@@ -258,6 +286,49 @@ void TestScreenReading::typingWhileReadingWins()
         QCOMPARE(m_form->Memo1->verticalScrollBar()->value(), 0);
     }
     QVERIFY(!m_form->RichEdit1->document()->isEmpty());
+}
+
+// A reading that would go on and on: the button cancels it, a second picture meanwhile is not
+// dropped without a word, and closing the window ends it rather than waiting for it.
+void TestScreenReading::longReadingEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the button cancels") << "button";
+    QTest::newRow("a second picture is reported") << "second picture";
+    QTest::newRow("closing the window") << "close";
+}
+
+void TestScreenReading::longReadingEnds()
+{
+    QFETCH(QString, how);
+    auto recognizer = std::make_shared<EndlessRecognizer>();
+    const QString before = m_form->Memo1->text();
+    pasteBlankPictureReadBy(recognizer);
+    QVERIFY(recognizer->waitForStart());
+    QCOMPARE(m_form->Button6->text(), u"识别中…"_qs);
+    if (how == u"button") {
+        QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->Button6->text(), u"截图识题"_qs, 5000);
+        QVERIFY(recognizer->sawCancel());
+        QCOMPARE(m_form->Memo1->text(), before);
+        QVERIFY(m_errors.isEmpty());
+        // The next picture is read again.
+        pasteBlankPictureReadBy(recognizer);
+        QVERIFY(recognizer->waitForStart());
+        QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->Button6->text(), u"截图识题"_qs, 5000);
+    } else if (how == u"second picture") {
+        clickMemo();
+        QTRY_COMPARE_WITH_TIMEOUT(m_errors.size(), 1, 5000);
+        QVERIFY2(m_errors[0].startsWith(u"上一张图片还在识别中"_qs), qPrintable(m_errors[0]));
+        QCOMPARE(m_form->Button6->text(), u"识别中…"_qs);
+        QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->Button6->text(), u"截图识题"_qs, 5000);
+    } else {
+        m_dataModule.reset();
+        m_form.reset();
+        QVERIFY(recognizer->sawCancel());
+    }
 }
 
 void TestScreenReading::missingModelIsReportedAndWindowGoesOn()

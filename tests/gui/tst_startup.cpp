@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QResource>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,9 +53,12 @@ private slots:
     void storedOptionsRestored();
     void presentBankSkipsUnpackAndRestore();
     void folderNamedLikeBankIsNotPresent();
+    void hostileNamesInTheProgramFolder_data();
+    void hostileNamesInTheProgramFolder();
     void readOnlySettingsFileReportsAndSkipsRest();
     void terminationSignalRunsTheNormalExit_data();
     void terminationSignalRunsTheNormalExit();
+    void terminationSignalEndsAChainOfErrorBoxes();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
@@ -150,6 +156,59 @@ void TestStartup::folderNamedLikeBankIsNotPresent()
     QVERIFY(form.CheckBox1->isChecked());
 }
 
+void TestStartup::hostileNamesInTheProgramFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("errors"); // %1: the path of `name`
+    const QString exitBox = QStringLiteral("Unable to write to %1.");
+    QTest::newRow("bank: dangling link")
+        << "question.slg"
+        << "dangling" << QStringList{"Cannot create file \"%1\". File exists."};
+    QTest::newRow("settings: link to a device") << "Config.ini"
+                                                << "device" << QStringList{exitBox};
+    QTest::newRow("settings: link to a file elsewhere") << "Config.ini"
+                                                        << "link" << QStringList{exitBox};
+    QTest::newRow("settings: named pipe") << "Config.ini"
+                                          << "fifo" << QStringList{exitBox};
+}
+
+// What a hostile user can leave in a shared program folder: nothing the program writes goes
+// through a link or replaces a device, and a pipe does not stop the start.
+void TestStartup::hostileNamesInTheProgramFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, errors);
+    QTemporaryDir elsewhere;
+    const QString target = QDir(elsewhere.path()).filePath("target");
+    const QByteArray at = QFile::encodeName(path(name));
+    if (kind == u"dangling") {
+        QVERIFY(::symlink(QFile::encodeName(target).constData(), at.constData()) == 0);
+    } else if (kind == u"device") {
+        QVERIFY(::symlink("/dev/null", at.constData()) == 0);
+    } else if (kind == u"link") {
+        writeAll(target, "[Config]\r\nSetTop=0\r\n");
+        QVERIFY(::symlink(QFile::encodeName(target).constData(), at.constData()) == 0);
+    } else {
+        QVERIFY(::mkfifo(at.constData(), 0600) == 0);
+    }
+    {
+        TForm1 form(m_dir->path());
+        form.setExitWait(0);
+    }
+    // The connect is not made here: only the window's own steps report.
+    for (QString &error : errors)
+        error = error.arg(path(name));
+    QCOMPARE(m_errors, errors);
+    QCOMPARE(QFile::exists(target), kind == u"link");
+    if (kind == u"link")
+        QCOMPARE(readAll(target), QByteArray("[Config]\r\nSetTop=0\r\n"));
+    struct stat null {};
+    QVERIFY(::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode));
+    QVERIFY(!QFile::exists(path("question.slg")));
+}
+
 void TestStartup::readOnlySettingsFileReportsAndSkipsRest()
 {
     const QByteArray stored("[Config]\r\nSetHomePage=1\r\nSetTop=1\r\n");
@@ -208,6 +267,38 @@ void TestStartup::terminationSignalRunsTheNormalExit()
     QCOMPARE(readAll(path("Config.ini")),
              QByteArray("[Config]\r\nSetHomePage=0\r\nSetTop=0\r\nWatchClipboard=0\r\n"));
     QVERIFY(m_errors.isEmpty());
+}
+
+// A bank name taken by a folder fails the start twice (the unpacking, then the connect), each in
+// a box of its own. The end of the session closes the box on screen; the next one must not open
+// and wait for a user who has gone. The test's own watchdog closes any box after 10 s so that a
+// failure ends.
+void TestStartup::terminationSignalEndsAChainOfErrorBoxes()
+{
+    ErrorGuard::setReporter({}); // the real boxes
+    QVERIFY(QDir(m_dir->path()).mkdir("question.slg"));
+    QStringList boxes;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr ||
+            (!boxes.isEmpty() && boxes.back() == box->text() && clock.elapsed() < 10000))
+            return;
+        boxes << box->text();
+        if (boxes.size() == 1)
+            std::raise(SIGTERM);
+        else
+            box->close(); // a box after the end: the failure, closed so that the test ends
+    });
+    watch.start(20);
+    Application app(m_dir->path());
+    QCOMPARE(app.run(), 0);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(QStringLiteral("Cannot create file")), qPrintable(boxes[0]));
+    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(app.Form1 == nullptr);
 }
 
 QTEST_MAIN(TestStartup)

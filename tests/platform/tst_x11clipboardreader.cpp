@@ -297,6 +297,17 @@ void TestX11ClipboardReader::emptyClipboardIsNothing()
     const ClipboardContent content = readOnce(reader);
     QCOMPARE(content.kind, ClipboardContent::Kind::Picture);
     QCOMPARE(content.picture.convertToFormat(QImage::Format_RGB32), testPicture());
+    picture.end();
+    // A picture only in a kind no image reader knows (as TIFF is here, without Qt's TIFF
+    // plug-in; a made-up kind so that an installed plug-in changes nothing): a message that
+    // names it, not silence.
+    ClipboardOwner unknown;
+    QVERIFY(unknown.start(QByteArray("II*\0", 4) + QByteArray(60, '\0'),
+                          QStringLiteral("image/x-qinglan-unknown")));
+    const ClipboardContent unreadable = readOnce(reader);
+    QCOMPARE(unreadable.kind, ClipboardContent::Kind::Failed);
+    QVERIFY2(unreadable.message.contains(u"image/x-qinglan-unknown"),
+             qPrintable(unreadable.message));
 }
 
 void TestX11ClipboardReader::ownerThatStopsAnsweringFails()

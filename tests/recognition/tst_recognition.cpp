@@ -7,10 +7,15 @@
 #include "platform/TessdataFolder.h"
 #include "platform/TesseractRecognizer.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -35,6 +40,28 @@ QImage strokesPicture(bool antialiased, QColor paper, QColor ink)
     painter.setPen(QPen(ink, 1.5));
     for (int x = 10; x < 180; x += 12)
         painter.drawLine(x, 10, x + 9, 50);
+    return picture;
+}
+
+// Pictures the engine finds no lines of text in and works on for minutes without a bound.
+QImage hostilePicture(const QString &kind, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    if (kind == u"noise") {
+        QRandomGenerator random(42);
+        for (int y = 0; y < height; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                line[x] = random.bounded(2) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+    } else {
+        // Short dashes in close rows: "lines of text" a few pixels high, enlarged fourfold.
+        QPainter painter(&picture);
+        for (int y = 2; y < height; y += 6)
+            for (int x = (y / 6) % 2 * 3; x < width; x += 8)
+                painter.fillRect(x, y, 4, 2, Qt::black);
+    }
     return picture;
 }
 
@@ -76,6 +103,8 @@ private slots:
     void prefixNamesTheModelFolder();
     void readsPicturesOfPages_data();
     void readsPicturesOfPages();
+    void hostilePictureEndsWithinTheBound_data();
+    void hostilePictureEndsWithinTheBound();
 };
 
 void TestRecognition::smallTextIsEnlarged_data()
@@ -289,6 +318,56 @@ void TestRecognition::readsPicturesOfPages()
     QVERIFY(way <= recognizer.otherWays());
     const QString text = way == 0 ? recognizer.read(image) : recognizer.readOtherWay(image, way);
     QVERIFY2(text.contains(question), qPrintable(text));
+}
+
+void TestRecognition::hostilePictureEndsWithinTheBound_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("cancelAfterMs"); // 0: left to run to its own bound
+    QTest::newRow("noise 1500x1000") << "noise" << QSize(1500, 1000) << 0;
+    QTest::newRow("noise 4000x4000, shrunk first") << "noise" << QSize(4000, 4000) << 0;
+    QTest::newRow("dashed lines 2000x1500") << "dashes" << QSize(2000, 1500) << 0;
+    QTest::newRow("noise, cancelled after 2 s") << "noise" << QSize(1500, 1000) << 2000;
+}
+
+// A reading either ends by itself or is given up at the recogniser's deadline, saying so; a
+// cancel ends it early. The test waits far longer than the deadline (the machine may be busy),
+// and cancels a reading still going then so that a failure ends.
+void TestRecognition::hostilePictureEndsWithinTheBound()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, size);
+    QFETCH(int, cancelAfterMs);
+    const QImage picture = hostilePicture(kind, size.width(), size.height());
+    TesseractRecognizer recognizer;
+    QElapsedTimer clock;
+    clock.start();
+    std::future<QString> reading = std::async(std::launch::async, [&] {
+        try {
+            recognizer.read(picture);
+            return QString();
+        } catch (const AppError &e) {
+            return e.message();
+        }
+    });
+    if (cancelAfterMs > 0) {
+        QTest::qWait(cancelAfterMs);
+        recognizer.setCancelled(true);
+    }
+    const auto bound = std::chrono::milliseconds(TesseractRecognizer::kDeadlineMs + 90000);
+    if (reading.wait_for(bound) != std::future_status::ready) {
+        recognizer.setCancelled(true);
+        reading.wait();
+        QFAIL("the reading went on past its deadline");
+    }
+    const QString outcome = reading.get();
+    qInfo("ended after %lld ms: %s", qlonglong(clock.elapsed()),
+          outcome.isEmpty() ? "read" : qPrintable(outcome));
+    if (cancelAfterMs > 0)
+        QCOMPARE(outcome, u"图片识别已取消"_qs);
+    else
+        QVERIFY2(outcome.isEmpty() || outcome.contains(u"已放弃"_qs), qPrintable(outcome));
 }
 
 QTEST_GUILESS_MAIN(TestRecognition)

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +87,10 @@ private slots:
     void writeWhereAccessIsLimited_data();
     void writeWhereAccessIsLimited();
     void fullDiskLeavesTheFileAsItWas();
+    void fullDiskKeepsTheOldFile();
+    void writeRefusesWhatIsNoPlainFile_data();
+    void writeRefusesWhatIsNoPlainFile();
+    void readNeverWaitsOnAPipe();
 };
 
 void TestSettingsAccess::writeWhereAccessIsLimited_data()
@@ -178,6 +185,107 @@ void TestSettingsAccess::fullDiskLeavesTheFileAsItWas()
         QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(config));
     }
     QCOMPARE(readAll(config), expected);
+}
+
+// Replaced through a new file, the settings must survive a disk with no room for that file: the
+// write fails with the message and the old file stays whole, foreign sections and all.
+void TestSettingsAccess::fullDiskKeepsTheOldFile()
+{
+    ScratchMount folder(QStringLiteral("size=16k"));
+    if (!folder.ok())
+        QSKIP(qPrintable(QStringLiteral("small file system not available: ") + folder.why()));
+    const QString config = QDir(folder.path()).filePath("Config.ini");
+    const QByteArray before = "[Window]\r\nLeft=10\r\n[Config]\r\nSetHomePage=1\r\nSetTop=0\r\n";
+    QVERIFY(writeAll(config, before));
+    // Fill every page that is left.
+    QFile filler(QDir(folder.path()).filePath("filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray page(4096, 'x');
+    while (filler.write(page) == page.size()) {
+    }
+    filler.close();
+
+    QCOMPARE(writeFlags(config, false, true), QStringLiteral("Unable to write to %1").arg(config));
+    QCOMPARE(readAll(config), before);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"Config.ini", "filler"}));
+}
+
+void TestSettingsAccess::writeRefusesWhatIsNoPlainFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a file elsewhere") << "link";
+    QTest::newRow("dangling link") << "dangling";
+    QTest::newRow("link to a device") << "device";
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("folder") << "folder";
+}
+
+// The settings are written into the program folder, which a hostile user may have filled: a
+// link there must not carry the write to another file, nor replace a device.
+void TestSettingsAccess::writeRefusesWhatIsNoPlainFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString config = QDir(folder.path()).filePath("Config.ini");
+    const QString target = QDir(elsewhere.path()).filePath("someone-elses.txt");
+    const QByteArray targetBytes = "[Config]\r\nSetTop=0\r\n";
+    const QByteArray path = QFile::encodeName(config);
+    if (kind == u"link") {
+        QVERIFY(writeAll(target, targetBytes));
+        QVERIFY(::symlink(QFile::encodeName(target).constData(), path.constData()) == 0);
+    } else if (kind == u"dangling") {
+        QVERIFY(::symlink(QFile::encodeName(target).constData(), path.constData()) == 0);
+    } else if (kind == u"device") {
+        QVERIFY(::symlink("/dev/null", path.constData()) == 0);
+    } else if (kind == u"fifo") {
+        QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+    } else {
+        QVERIFY(QDir().mkdir(config));
+    }
+    struct stat before {};
+    QVERIFY(::lstat(path.constData(), &before) == 0);
+
+    QCOMPARE(writeFlags(config, false, true), QStringLiteral("Unable to write to %1").arg(config));
+
+    struct stat after {};
+    QVERIFY(::lstat(path.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(QFile::exists(target), kind == u"link");
+    if (kind == u"link")
+        QCOMPARE(readAll(target), targetBytes);
+    struct stat null {};
+    QVERIFY(::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode));
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{"Config.ini"});
+}
+
+// A named pipe or an endless device as the settings file reads as no file, at once: the start
+// must not wait for a writer that never comes, nor read without end.
+void TestSettingsAccess::readNeverWaitsOnAPipe()
+{
+    QTemporaryDir folder;
+    const QString fifo = QDir(folder.path()).filePath("Config.ini");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString zero = QDir(folder.path()).filePath("zero.ini");
+    QVERIFY(::symlink("/dev/zero", QFile::encodeName(zero).constData()) == 0);
+    for (const QString &path : {fifo, zero}) {
+        std::future<bool> read = std::async(std::launch::async, [path] {
+            return IniFile(path).ReadBool("Config", "SetTop", true);
+        });
+        if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Free the reader stuck in open(): a writer comes and goes at once.
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            read.wait();
+            QFAIL(qPrintable(path + QStringLiteral(" was still being read after 5 s")));
+        }
+        QCOMPARE(read.get(), true);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettingsAccess)

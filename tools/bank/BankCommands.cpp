@@ -9,6 +9,7 @@
 #include "jet/JetBankWriter.h"
 
 #include "base/AppError.h"
+#include "base/PlainFile.h"
 #include "data/AnswerLines.h"
 #include "data/BankConnection.h"
 #include "data/BankQuery.h"
@@ -61,6 +62,7 @@ const char kSynthHelp[] =
     "another bank (default 1); --long-every K gives every K-th row options several pages long.\n";
 const char kFindHelp[] =
     "Usage: qinglan-bank find FILE FRAGMENT [--json]\n"
+    "       qinglan-bank find [--json] -- FILE FRAGMENT\n"
     "       qinglan-bank find FILE --image PICTURE [--json]\n"
     "       qinglan-bank find FILE [FRAGMENT] --html PAGE [--json]\n"
     "Looks FRAGMENT up in the bank FILE the way the program does and prints what its answer box\n"
@@ -76,7 +78,9 @@ const char kFindHelp[] =
     "`xclip -selection clipboard -o -t text/html` saves it) and looks it up as the window\n"
     "looks up such a paste: FRAGMENT first, then, when it finds nothing and the page hid\n"
     "characters in the copy, the text the page shows. Without FRAGMENT, the text PAGE shows\n"
-    "is looked up. \"page\" in the JSON row says whether it was found through that text.\n";
+    "is looked up. \"page\" in the JSON row says whether it was found through that text.\n"
+    "A FRAGMENT that begins with \"-\" is taken as text unless it is one of the options above;\n"
+    "after \"--\" every argument is.\n";
 
 int usage(const char *help, const QString &problem)
 {
@@ -125,14 +129,31 @@ int guarded(const std::function<int()> &action)
         Console::error(e.message());
     } catch (const AppError &e) {
         Console::error(e.message());
+    } catch (const std::bad_alloc &) {
+        Console::error(QStringLiteral("not enough memory for this input"));
     }
     return BadInput;
 }
 
 // The bank goes to a temporary file that replaces FILE only when complete, so a failure
 // leaves no half-written bank behind.
-void writeBank(const QString &path, const std::function<void(JetBankWriter &)> &rows)
+// Only a new name or an ordinary file is replaced: a link would carry the bank to wherever it
+// points and a device node would be replaced by a file. `source`, when given, is the input the
+// rows come from, which the output must not destroy under any of its names.
+void writeBank(const QString &path, const std::function<void(JetBankWriter &)> &rows,
+               const QString &source = QString())
 {
+    const PlainFile::Kind kind = PlainFile::kindOf(path);
+    if (kind == PlainFile::Kind::Link)
+        throw BankInputError(
+            QStringLiteral("%1: is a symbolic link; write the bank to a plain file").arg(path));
+    if (kind == PlainFile::Kind::Other)
+        throw BankInputError(
+            QStringLiteral("%1: is not a plain file (a folder or a device); not replaced")
+                .arg(path));
+    if (!source.isEmpty() && kind == PlainFile::Kind::Regular && PlainFile::sameFile(path, source))
+        throw BankInputError(
+            QStringLiteral("%1: is the source file itself; choose another output").arg(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw BankInputError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
@@ -183,16 +204,19 @@ int BankCommands::build(const QStringList &args)
         return usage(kBuildHelp, QStringLiteral("the output file (-o FILE) is missing"));
     return guarded([&] {
         const QString source = line.positional[0];
-        const QVector<BankRecord> records = BankCsvReader::readFile(source);
-        writeBank(line.values.value(QStringLiteral("-o")), [&](JetBankWriter &writer) {
-            for (const BankRecord &r : records) {
-                try {
-                    writer.add(r);
-                } catch (const BankInputError &e) {
-                    throw BankInputError(source + QStringLiteral(": ") + e.message());
-                }
-            }
-        });
+        // Rows go to the writer as they are read: the source is never held whole.
+        writeBank(
+            line.values.value(QStringLiteral("-o")),
+            [&](JetBankWriter &writer) {
+                BankCsvReader::readFile(source, [&](const BankRecord &r) {
+                    try {
+                        writer.add(r);
+                    } catch (const BankInputError &e) {
+                        throw BankInputError(source + QStringLiteral(": ") + e.message());
+                    }
+                });
+            },
+            source);
         return int(Ok);
     });
 }
@@ -385,8 +409,9 @@ int BankCommands::find(const QStringList &args)
 {
     const QString imageOption = QStringLiteral("--image");
     const QString htmlOption = QStringLiteral("--html");
+    // The fragment comes after the bank and may begin with "-".
     const CommandLine line =
-        CommandLine::parse(args, {imageOption, htmlOption}, {QStringLiteral("--json")});
+        CommandLine::parse(args, {imageOption, htmlOption}, {QStringLiteral("--json")}, 1);
     const bool fromPicture = line.values.contains(imageOption);
     const bool withPage = line.values.contains(htmlOption);
     const qsizetype positionals = fromPicture ? 1 : 2;

@@ -5,11 +5,15 @@
 #include <cstdio>
 
 CommandLine CommandLine::parse(const QStringList &args, const QStringList &valueOptions,
-                               const QStringList &flagOptions)
+                               const QStringList &flagOptions, qsizetype textAt)
 {
     CommandLine line;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
+        if (a == QLatin1String("--")) {
+            line.positional += args.mid(i + 1);
+            break;
+        }
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             line.flags.insert(QStringLiteral("--help"));
         } else if (valueOptions.contains(a)) {
@@ -20,7 +24,7 @@ CommandLine CommandLine::parse(const QStringList &args, const QStringList &value
             line.values.insert(a, args[++i]);
         } else if (flagOptions.contains(a)) {
             line.flags.insert(a);
-        } else if (a.startsWith(u'-') && a.size() > 1) {
+        } else if (a.startsWith(u'-') && a.size() > 1 && line.positional.size() != textAt) {
             line.error = QStringLiteral("unknown option %1").arg(a);
             return line;
         } else {

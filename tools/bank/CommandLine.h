@@ -12,8 +12,11 @@ struct CommandLine {
     QSet<QString> flags;
     QString error; // set when the arguments are not understood
 
+    // After "--" every argument is a positional. With `textAt` set, an argument that looks like
+    // an option but is none, and comes where positional number `textAt` is due, is that
+    // positional: a fragment of text may well begin with "-".
     static CommandLine parse(const QStringList &args, const QStringList &valueOptions,
-                             const QStringList &flagOptions);
+                             const QStringList &flagOptions, qsizetype textAt = -1);
     bool help() const { return flags.contains(QStringLiteral("--help")); }
 };
 

@@ -11,12 +11,12 @@ QString where(const QString &name, int line)
 
 } // namespace
 
-QVector<CsvParser::Record> CsvParser::parse(const QString &text, const QString &name)
+QVector<CsvParser::Record> CsvParser::parse(const QString &text, const QString &name, int firstLine)
 {
     QVector<Record> records;
     const qsizetype n = text.size();
     qsizetype i = 0;
-    int line = 1;
+    int line = firstLine;
     while (i < n) {
         Record record;
         record.line = line;

@@ -16,7 +16,8 @@ struct Record {
 
 // Throws BankInputError "<name>:<line>: ..." on an unterminated quote or stray characters after
 // a closing quote. Accepts LF and CR LF line ends; a final line end is optional.
-QVector<Record> parse(const QString &text, const QString &name);
+// `firstLine` is the line the text starts on in its file.
+QVector<Record> parse(const QString &text, const QString &name, int firstLine = 1);
 
 // Offset of the first byte that is not valid UTF-8 (overlong forms and surrogates included),
 // or -1 when all of it is valid.

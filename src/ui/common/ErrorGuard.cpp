@@ -7,7 +7,15 @@
 #include <QMessageBox>
 #include <QWindow>
 
+#include <cstdio>
+
 namespace {
+
+bool &sessionEnded()
+{
+    static bool ended = false;
+    return ended;
+}
 
 ErrorGuard::Reporter &currentReporter()
 {
@@ -59,11 +67,18 @@ void ErrorGuard::setReporter(Reporter reporter)
     currentReporter() = std::move(reporter);
 }
 
+void ErrorGuard::setSessionEnded(bool ended)
+{
+    sessionEnded() = ended;
+}
+
 void ErrorGuard::report(const std::exception &error)
 {
     const QString text = errorBoxText(error);
     if (currentReporter())
         currentReporter()(text);
+    else if (sessionEnded())
+        std::fputs(qPrintable(appTitle() + QStringLiteral(": ") + text + u'\n'), stderr);
     else
         showErrorBox(text);
 }

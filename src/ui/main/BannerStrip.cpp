@@ -13,7 +13,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #ifdef QINGLAN_WEB_ENGINE
-#include <QWebEngineNewWindowRequest>
+#include "ui/main/BannerPage.h"
+
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -78,21 +79,24 @@ void BannerStrip::startRotating()
 {
     WebBrowser1 = new BannerBrowser(TabSheet4);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+#ifdef QINGLAN_WEB_ENGINE
+    // The view draws into a child widget of its own, made when the page first renders: its
+    // mouse presses and keys are what lets the page open one window.
+    WebBrowser1->installEventFilter(this);
+    auto *page = new BannerPage(WebBrowser1);
+    WebBrowser1->setPage(page);
+    for (QWidget *child : WebBrowser1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
+#endif
     WebBrowser1->setGeometry(0, 0, 640, 60);
     WebBrowser1->show();
 #ifdef QINGLAN_WEB_ENGINE
-    connect(WebBrowser1->page(), &QWebEnginePage::loadFinished, this,
-            [this] { emit documentComplete(); });
+    connect(page, &QWebEnginePage::loadFinished, this, [this] { emit documentComplete(); });
     // A link or script of the page that asks for a new window (target=_blank, window.open)
     // gets the system's default browser, as a browser control hands such a request on; the
-    // strip itself stays on the advertising page. Only web addresses leave the strip.
-    connect(WebBrowser1->page(), &QWebEnginePage::newWindowRequested, this,
-            [](QWebEngineNewWindowRequest &request) {
-                const QUrl address = request.requestedUrl();
-                if (address.scheme() == QLatin1String("http") ||
-                    address.scheme() == QLatin1String("https"))
-                    QDesktopServices::openUrl(address);
-            });
+    // strip itself stays on the advertising page.
+    connect(page, &BannerPage::openRequested, this,
+            [](const QUrl &address) { QDesktopServices::openUrl(address); });
 #else
     connect(WebBrowser1, &TextBannerBrowser::documentComplete, this,
             [this] { emit documentComplete(); });
@@ -138,6 +142,17 @@ QUrl BannerStrip::siteAddress(const char *path) const
 
 bool BannerStrip::eventFilter(QObject *watched, QEvent *event)
 {
+#ifdef QINGLAN_WEB_ENGINE
+    if (WebBrowser1 != nullptr && (watched == WebBrowser1 || watched->parent() == WebBrowser1)) {
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                child->installEventFilter(this);
+        } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            static_cast<BannerPage *>(WebBrowser1->page())->userActed();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+#endif
     if (watched == Image4 && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton &&

@@ -13,6 +13,7 @@ RecognitionRunner::RecognitionRunner(QObject *parent)
 RecognitionRunner::~RecognitionRunner()
 {
     if (m_thread) {
+        m_reading->setCancelled(true);
         m_thread->wait();
         delete m_thread;
     }
@@ -38,6 +39,14 @@ bool RecognitionRunner::start(const QImage &picture)
     return true;
 }
 
+void RecognitionRunner::cancel()
+{
+    if (!m_choice || m_cancelling)
+        return;
+    m_cancelling = true;
+    m_reading->setCancelled(true);
+}
+
 void RecognitionRunner::readNextWay()
 {
     // The thread holds its own references: neither the picture nor the recogniser can go away
@@ -45,6 +54,9 @@ void RecognitionRunner::readNextWay()
     std::shared_ptr<TextRecognizer> recognizer = m_recognizer;
     const QImage picture = m_picture;
     const int way = m_choice->nextWay();
+    // No thread runs now: the cancel of an earlier picture is over.
+    recognizer->setCancelled(false);
+    m_reading = recognizer;
     m_thread = QThread::create([this, recognizer, picture, way] {
         QString text, error;
         try {
@@ -59,6 +71,13 @@ void RecognitionRunner::readNextWay()
             this,
             [this, text, error] {
                 finish();
+                if (m_cancelling) {
+                    m_cancelling = false;
+                    m_choice.reset();
+                    m_picture = QImage();
+                    emit cancelled();
+                    return;
+                }
                 if (!error.isNull()) {
                     m_choice.reset();
                     emit failed(error);

@@ -20,7 +20,8 @@ class RecognitionRunner : public QObject {
     Q_OBJECT
 public:
     explicit RecognitionRunner(QObject *parent = nullptr);
-    // Waits for a read still running: the recogniser must not outlive its thread's use of it.
+    // Cancels a read still running and waits for it: the recogniser must not outlive its
+    // thread's use of it, and the program's exit must not wait for a long reading.
     ~RecognitionRunner() override;
 
     // Tests put a recogniser of their own in place of Tesseract.
@@ -30,18 +31,23 @@ public:
     bool isBusy() const { return m_choice.has_value(); }
     // Starts reading the picture; returns false, doing nothing, while a read is running.
     bool start(const QImage &picture);
+    // Ends the read under way: neither textRead nor failed comes for it, cancelled does.
+    void cancel();
 
 signals:
     void textRead(const QString &text);
     void failed(const QString &message);
+    void cancelled();
 
 private:
     void readNextWay();
     void finish();
 
     std::shared_ptr<TextRecognizer> m_recognizer;
+    std::shared_ptr<TextRecognizer> m_reading; // the one the last read was started on
     ReadingChoice::LookUp m_lookUp;
     QThread *m_thread = nullptr;
     QImage m_picture;
     std::optional<ReadingChoice> m_choice;
+    bool m_cancelling = false;
 };

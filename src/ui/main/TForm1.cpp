@@ -216,6 +216,7 @@ void TForm1::connectHandlers()
     m_recognition->setLookUp([this](const QString &text) { return findsInReading(text); });
     connect(m_recognition, &RecognitionRunner::textRead, this, &TForm1::textRead);
     connect(m_recognition, &RecognitionRunner::failed, this, &TForm1::readingFailed);
+    connect(m_recognition, &RecognitionRunner::cancelled, this, [this] { showReadingBusy(false); });
     connect(Timer1, &QTimer::timeout, this,
             [this] { ErrorGuard::run([this] { Timer1Timer(Timer1); }); });
     connect(Memo1, &MemoBox::clicked, this,
@@ -402,9 +403,14 @@ void TForm1::setTextRecognizer(std::shared_ptr<TextRecognizer> recognizer)
 
 void TForm1::Button6Click(QObject *)
 {
-    // The key may come while a picture is still read, while the screen is already being picked
-    // or while a dialog waits for the user: then it does nothing.
-    if (m_recognition->isBusy() || m_picking || QApplication::activeModalWidget())
+    // While a picture is read the button (and its key, which stands for it) cancels the reading.
+    if (m_recognition->isBusy()) {
+        m_recognition->cancel();
+        return;
+    }
+    // The key may come while the screen is already being picked or while a dialog waits for
+    // the user: then it does nothing.
+    if (m_picking || QApplication::activeModalWidget())
         return;
     m_picking = true;
     hide();
@@ -442,8 +448,12 @@ void TForm1::showAgainAfterPicking()
 
 void TForm1::startReading(const QImage &picture)
 {
-    if (picture.isNull() || !m_recognition->start(picture))
+    if (picture.isNull())
         return;
+    // One picture at a time; the newer one is not quietly lost.
+    if (!m_recognition->start(picture))
+        throw AppError(QStringLiteral("上一张图片还在识别中，这张图片没有读取：请等识别结束，或点"
+                                      "“识别中…”取消后再试"));
     m_memoChangesAtRead = m_memoChanges;
     showReadingBusy(true);
 }
@@ -481,8 +491,8 @@ void TForm1::readingFailed(const QString &message)
 
 void TForm1::showReadingBusy(bool busy)
 {
-    Button6->setEnabled(!busy);
     Button6->setText(busy ? QStringLiteral("识别中…") : QStringLiteral("截图识题"));
+    Button6->setToolTip(busy ? QStringLiteral("点击取消识别") : QString());
 }
 
 void TForm1::Memo1Change(QObject *)
