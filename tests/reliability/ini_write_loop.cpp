@@ -1,6 +1,6 @@
 // Helper for the kill test: rewrites the settings file's SetTop flag, on and off, until it is
-// killed. It says "ready" once the first write has gone through, so that the kills land while
-// the writes are under way rather than during start-up.
+// killed. It prints one line after every finished write, so that the test can aim its kills at
+// any point of the write cycle however slow the build (a sanitizer build is many times slower).
 #include "base/IniFile.h"
 
 #include <QString>
@@ -13,11 +13,10 @@ int main(int argc, char **argv)
         return 2;
     const IniFile ini(QString::fromLocal8Bit(argv[1]));
     bool value = false;
-    ini.WriteBool(QStringLiteral("Config"), QStringLiteral("SetTop"), value);
-    std::fputs("ready\n", stdout);
-    std::fflush(stdout);
     for (;;) {
-        value = !value;
         ini.WriteBool(QStringLiteral("Config"), QStringLiteral("SetTop"), value);
+        std::fputs(value ? "on\n" : "off\n", stdout);
+        std::fflush(stdout);
+        value = !value;
     }
 }

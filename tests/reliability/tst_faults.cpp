@@ -8,9 +8,12 @@
 #include "ui/main/MemoBox.h"
 #include "ui/main/TForm1.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -234,9 +237,18 @@ void TestFaults::killedWhileWritingSettings()
         QProcess process;
         process.start(writer, {config});
         QVERIFY(process.waitForStarted());
-        QVERIFY2(process.waitForReadyRead(10000), "the writer started writing");
-        // Somewhere within the next few writes.
-        QThread::usleep(random->bounded(3000));
+        // Let one to four writes finish, then kill somewhere within the next write cycle, whose
+        // length is measured on the writes seen so far.
+        const int writesBeforeKill = 1 + random->bounded(4);
+        QElapsedTimer cycle;
+        cycle.start();
+        int finished = 0;
+        while (finished < writesBeforeKill) {
+            QVERIFY2(process.waitForReadyRead(10000), "the writer finished a write");
+            finished += process.readAllStandardOutput().count('\n');
+        }
+        const qint64 cycleMicros = std::max<qint64>(cycle.nsecsElapsed() / 1000 / finished, 200);
+        QThread::usleep(random->bounded(quint32(cycleMicros)));
         process.kill();
         QVERIFY(process.waitForFinished());
         const QByteArray content = readAll(config);
