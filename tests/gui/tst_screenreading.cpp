@@ -234,6 +234,12 @@ void TestScreenReading::readingThatFindsTheQuestionGoesIn_data()
         << QStringList{misread, lookalike, loose, misread} << loose << question << 3 << false;
     QTest::newRow("no other reading found as read: the one found forgiving a look-alike")
         << QStringList{misread, misread, lookalike} << lookalike << question << 3 << true;
+    // A whole block as the recogniser reads radio marks and option letters: accounted for as a
+    // picture's text while the box holds it (typed, "8" after a question is another option).
+    const QString block =
+        u"?7.，国家秘密的密级分为(  )三级。\n@〇8&，绝密、机密、秘密\n〇8B.绝密、秘密、内部"_qs;
+    QTest::newRow("a whole block with the recogniser's stray marks: read once")
+        << QStringList{block, misread} << block << question << 1 << false;
     QTest::newRow("no reading finds anything: the usual one and the guidance")
         << QStringList{misread, u"国家秘密的密级分为(  )五级。"_qs} << misread << guidance << 2
         << false;
