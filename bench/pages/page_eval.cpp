@@ -12,11 +12,15 @@
 //    ("N questions hold this") among whose questions its own is; a stem shared by several
 //    questions must show the count line: one of them alone, as if it were the only one, is a
 //    wrong answer;
-//  - any row for an absent or changed question is a wrong answer.
+//  - any row for an absent or changed question is a wrong answer (make-corpus.py never takes a
+//    piece of one that stands in a bank question, so every such row is one).
 // "wrong, no count" counts the wrong rows shown without a count line (the user has no hint that
 // the answer may be another question's).
 //
-//   page_eval CORPUS_DIR [--split dev|heldout] [--bank FILE] [--tool QINGLAN_BANK]
+//   page_eval CORPUS_DIR [--split dev|heldout|NAME] [--bank FILE] [--tool QINGLAN_BANK]
+//
+// --split NAME reads a fresh held-out part (make-corpus.py --fresh NAME): elements.json's
+// entries of that split, copies-NAME.json and pictures-NAME.json.
 //
 // PAGE_EVAL_ONLY=copies or pictures evaluates only those; PAGE_EVAL_EVERY=N reads every N-th
 // picture only; PAGE_EVAL_MISSES=1 lists every miss and wrong answer on stderr.
@@ -396,7 +400,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2 || args[1].startsWith(u'-')) {
-        std::fputs("Usage: page_eval CORPUS_DIR [--split dev|heldout] [--bank FILE] "
+        std::fputs("Usage: page_eval CORPUS_DIR [--split dev|heldout|NAME] [--bank FILE] "
                    "[--tool QINGLAN_BANK]\n",
                    stderr);
         return 2;
@@ -456,7 +460,7 @@ int main(int argc, char **argv)
         const QStringList kinds = {u"block"_qs, u"stem"_qs, u"fragment"_qs};
         std::map<std::pair<QString, QString>, Tally> byLayout; // (flavour+kind, layout)
         std::map<QString, Tally> all;
-        int byScript = 0, copied = 0, standsInBank = 0;
+        int byScript = 0, copied = 0;
         for (const QString &id : order) {
             const QJsonObject e = elements.value(id);
             const QJsonObject c = copies.value(id).toObject();
@@ -467,15 +471,6 @@ int main(int argc, char **argv)
                     continue;
                 const QJsonObject copy = c.value(kind).toObject();
                 ++copied;
-                // A piece of a question the bank lacks may stand in a bank question as it is
-                // (or with other blanks and punctuation): finding that one is no false answer.
-                if (!x.inBank) {
-                    const Shown literal = eval.lookUpText(copy.value(u"aimed"_qs).toString());
-                    if (literal.row >= 0 && literal.how != u"similar") {
-                        ++standsInBank;
-                        continue;
-                    }
-                }
                 byScript += copy.value(u"method"_qs).toString() == u"script";
                 const bool wholeBlock = kind == u"block";
                 const auto count = [&](const QString &flavour, const Shown &s) {
@@ -501,10 +496,8 @@ int main(int argc, char **argv)
                         count(u"html"_qs, *s);
             }
         }
-        std::printf("Copies: %d, selected by mouse %d, by script %d; %d copies of absent or "
-                    "changed questions left out, as the text they show stands in a bank "
-                    "question\n\n",
-                    copied, copied - byScript, byScript, standsInBank);
+        std::printf("Copies: %d, selected by mouse %d, by script %d\n\n", copied, copied - byScript,
+                    byScript);
         std::printf("| Copy | Layout | Bank cases | Found | Not found | Wrong | Absent/changed | "
                     "Answered | Wrong, no count | Shared stem with count line |\n");
         std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
