@@ -12,11 +12,15 @@
 //    ("N questions hold this") among whose questions its own is; a stem shared by several
 //    questions must show the count line: one of them alone, as if it were the only one, is a
 //    wrong answer;
-//  - any row for an absent or changed question is a wrong answer.
+//  - any row for an absent or changed question is a wrong answer (make-corpus.py never takes a
+//    piece of one that stands in a bank question, so every such row is one).
 // "wrong, no count" counts the wrong rows shown without a count line (the user has no hint that
 // the answer may be another question's).
 //
-//   page_eval CORPUS_DIR [--split dev|heldout] [--bank FILE] [--tool QINGLAN_BANK]
+//   page_eval CORPUS_DIR [--split dev|heldout|NAME] [--bank FILE] [--tool QINGLAN_BANK]
+//
+// --split NAME reads a fresh held-out part (make-corpus.py --fresh NAME): elements.json's
+// entries of that split, copies-NAME.json and pictures-NAME.json.
 //
 // PAGE_EVAL_ONLY=copies or pictures evaluates only those; PAGE_EVAL_EVERY=N reads every N-th
 // picture only; PAGE_EVAL_MISSES=1 lists every miss and wrong answer on stderr.
@@ -60,15 +64,15 @@ QJsonDocument readDocument(const QString &path)
 // What the answer box shows for one case.
 struct Shown {
     qsizetype row = -1;
-    qsizetype matches = 0;   // more than 1: the count line shows
-    QSet<qsizetype> rows;    // every question the count line stands for (the shown one too)
-    QString how;             // exact, loose or similar
+    qsizetype matches = 0; // more than 1: the count line shows
+    QSet<qsizetype> rows;  // every question the count line stands for (the shown one too)
+    QString how;           // exact, loose or similar
 };
 
 struct Expectation {
     bool inBank = false;
     qsizetype own = -1;
-    QSet<qsizetype> group;   // the questions sharing the stem (own included)
+    QSet<qsizetype> group; // the questions sharing the stem (own included)
 };
 
 enum class Outcome { Found, NotFound, Wrong };
@@ -136,20 +140,21 @@ QString percent(int part, int whole)
 
 void printCopyRow(const QString &name, const Tally &t)
 {
-    std::printf("| %s | %d | %s | %d | %d | %d | %d | %d | %s |\n", qPrintable(name), t.bank,
-                qPrintable(percent(t.found, t.bank)), t.notFound, t.wrongBank, t.others,
-                t.answeredOthers, t.wrongNoCount,
-                t.sharedStems ? qPrintable(QStringLiteral("%1 of %2").arg(t.sharedWithCount).arg(
-                                    t.sharedStems))
-                              : "—");
+    std::printf(
+        "| %s | %d | %s | %d | %d | %d | %d | %d | %s |\n", qPrintable(name), t.bank,
+        qPrintable(percent(t.found, t.bank)), t.notFound, t.wrongBank, t.others, t.answeredOthers,
+        t.wrongNoCount,
+        t.sharedStems
+            ? qPrintable(QStringLiteral("%1 of %2").arg(t.sharedWithCount).arg(t.sharedStems))
+            : "—");
 }
 
 void printPictureRow(const QString &name, const Tally &t)
 {
-    std::printf("| %s | %d | %s | %d | %d | %d | %d | %d | %s / %s | %s / %s |\n",
-                qPrintable(name), t.bank, qPrintable(percent(t.found, t.bank)), t.notFound,
-                t.wrongBank, t.others, t.answeredOthers, t.wrongNoCount,
-                qPrintable(ms(percentile(t.msFound, 0.5))), qPrintable(ms(percentile(t.msFound, 0.9))),
+    std::printf("| %s | %d | %s | %d | %d | %d | %d | %d | %s / %s | %s / %s |\n", qPrintable(name),
+                t.bank, qPrintable(percent(t.found, t.bank)), t.notFound, t.wrongBank, t.others,
+                t.answeredOthers, t.wrongNoCount, qPrintable(ms(percentile(t.msFound, 0.5))),
+                qPrintable(ms(percentile(t.msFound, 0.9))),
                 qPrintable(ms(percentile(t.msNotFound, 0.5))),
                 qPrintable(ms(percentile(t.msNotFound, 0.9))));
 }
@@ -177,9 +182,8 @@ public:
 
     qsizetype rowOf(const QJsonObject &q) const
     {
-        return m_rows.value(q.value(u"题目内容"_qs).toString() + u'\x1f' +
-                                q.value(u"选项"_qs).toString(),
-                            -2);
+        return m_rows.value(
+            q.value(u"题目内容"_qs).toString() + u'\x1f' + q.value(u"选项"_qs).toString(), -2);
     }
 
     // The input box's way: lines separated by CR LF, the lookup, and the questions the count
@@ -221,7 +225,8 @@ public:
         find.start(m_tool, {QStringLiteral("find"), m_bankPath, text, QStringLiteral("--html"),
                             path, QStringLiteral("--json")});
         if (!find.waitForFinished(60000) || find.exitCode() != 0) {
-            std::fprintf(stderr, "find --html failed: %s\n", find.readAllStandardError().constData());
+            std::fprintf(stderr, "find --html failed: %s\n",
+                         find.readAllStandardError().constData());
             return Shown{};
         }
         const QJsonDocument doc = QJsonDocument::fromJson(find.readAllStandardOutput());
@@ -300,15 +305,17 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2 || args[1].startsWith(u'-')) {
-        std::fputs("Usage: page_eval CORPUS_DIR [--split dev|heldout] [--bank FILE] "
+        std::fputs("Usage: page_eval CORPUS_DIR [--split dev|heldout|NAME] [--bank FILE] "
                    "[--tool QINGLAN_BANK]\n",
                    stderr);
         return 2;
     }
     const QString dir = args[1];
     const QString split = argValue(args, QStringLiteral("--split"), QStringLiteral("dev"));
-    const QString bank = argValue(args, QStringLiteral("--bank"), dir + QStringLiteral("/bank.slg"));
-    const QString tool = argValue(args, QStringLiteral("--tool"), QStringLiteral(QINGLAN_BANK_TOOL));
+    const QString bank =
+        argValue(args, QStringLiteral("--bank"), dir + QStringLiteral("/bank.slg"));
+    const QString tool =
+        argValue(args, QStringLiteral("--tool"), QStringLiteral(QINGLAN_BANK_TOOL));
     const QString only = qEnvironmentVariable("PAGE_EVAL_ONLY");
     const bool listMisses = qEnvironmentVariableIsSet("PAGE_EVAL_MISSES");
     const int every = std::max(1, qEnvironmentVariableIntValue("PAGE_EVAL_EVERY"));
@@ -332,7 +339,8 @@ int main(int argc, char **argv)
         for (const QJsonValue &g : e.value(u"group"_qs).toArray())
             x.group.insert(eval.rowOf(g.toObject()));
         if (x.own < 0)
-            qFatal("%s: the expected question is not in the bank", qPrintable(e.value(u"id"_qs).toString()));
+            qFatal("%s: the expected question is not in the bank",
+                   qPrintable(e.value(u"id"_qs).toString()));
         return x;
     };
     const auto describe = [&](const Shown &s) {
@@ -344,7 +352,7 @@ int main(int argc, char **argv)
             .arg(s.matches)
             .arg(eval.row(s.row).text, eval.row(s.row).options);
     };
-    const QStringList layouts = {u"radio"_qs, u"table"_qs, u"card"_qs,
+    const QStringList layouts = {u"radio"_qs,  u"table"_qs,    u"card"_qs,
                                  u"inline"_qs, u"anticopy"_qs, u"quiz"_qs};
 
     std::printf("Split %s, bank %s (%s)\n\n", qPrintable(split), qPrintable(bank),
@@ -357,7 +365,7 @@ int main(int argc, char **argv)
         const QStringList kinds = {u"block"_qs, u"stem"_qs, u"fragment"_qs};
         std::map<std::pair<QString, QString>, Tally> byLayout; // (flavour+kind, layout)
         std::map<QString, Tally> all;
-        int byScript = 0, copied = 0, standsInBank = 0;
+        int byScript = 0, copied = 0;
         for (const QString &id : order) {
             const QJsonObject e = elements.value(id);
             const QJsonObject c = copies.value(id).toObject();
@@ -368,15 +376,6 @@ int main(int argc, char **argv)
                     continue;
                 const QJsonObject copy = c.value(kind).toObject();
                 ++copied;
-                // A piece of a question the bank lacks may stand in a bank question as it is
-                // (or with other blanks and punctuation): finding that one is no false answer.
-                if (!x.inBank) {
-                    const Shown literal = eval.lookUpText(copy.value(u"aimed"_qs).toString());
-                    if (literal.row >= 0 && literal.how != u"similar") {
-                        ++standsInBank;
-                        continue;
-                    }
-                }
                 byScript += copy.value(u"method"_qs).toString() == u"script";
                 const bool wholeBlock = kind == u"block";
                 const auto count = [&](const QString &flavour, const Shown &s) {
@@ -385,13 +384,13 @@ int main(int argc, char **argv)
                     byLayout[{name, layout}].add(x, s, o, wholeBlock);
                     all[name].add(x, s, o, wholeBlock);
                     if (listMisses && o != Outcome::Found && (x.inBank || o == Outcome::Wrong))
-                        std::fprintf(stderr, "%s %s [%s]: %s\n--- copy\n%s\n--- expected %s\n\n",
-                                     qPrintable(id), qPrintable(name),
-                                     o == Outcome::Wrong ? "WRONG" : "not found",
-                                     qPrintable(describe(s)),
-                                     qPrintable(flavour == u"text" ? copy.value(u"text"_qs).toString()
-                                                                   : copy.value(u"aimed"_qs).toString()),
-                                     x.inBank ? qPrintable(QString::number(x.own)) : "nothing");
+                        std::fprintf(
+                            stderr, "%s %s [%s]: %s\n--- copy\n%s\n--- expected %s\n\n",
+                            qPrintable(id), qPrintable(name),
+                            o == Outcome::Wrong ? "WRONG" : "not found", qPrintable(describe(s)),
+                            qPrintable(flavour == u"text" ? copy.value(u"text"_qs).toString()
+                                                          : copy.value(u"aimed"_qs).toString()),
+                            x.inBank ? qPrintable(QString::number(x.own)) : "nothing");
                 };
                 count(u"text"_qs, eval.lookUpText(copy.value(u"text"_qs).toString()));
                 const QString html = copy.value(u"html"_qs).toString();
@@ -402,10 +401,8 @@ int main(int argc, char **argv)
                         count(u"html"_qs, *s);
             }
         }
-        std::printf("Copies: %d, selected by mouse %d, by script %d; %d copies of absent or "
-                    "changed questions left out, as the text they show stands in a bank "
-                    "question\n\n",
-                    copied, copied - byScript, byScript, standsInBank);
+        std::printf("Copies: %d, selected by mouse %d, by script %d\n\n", copied, copied - byScript,
+                    byScript);
         std::printf("| Copy | Layout | Bank cases | Found | Not found | Wrong | Absent/changed | "
                     "Answered | Wrong, no count | Shared stem with count line |\n");
         std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
@@ -435,7 +432,8 @@ int main(int argc, char **argv)
             const QJsonObject p = v.toObject();
             const QJsonObject e = elements.value(p.value(u"id"_qs).toString());
             const Expectation x = expectation(e);
-            const QString file = dir + QStringLiteral("/pictures/") + p.value(u"picture"_qs).toString();
+            const QString file =
+                dir + QStringLiteral("/pictures/") + p.value(u"picture"_qs).toString();
             QImageReader reader(file);
             const QImage picture = reader.read();
             if (picture.isNull())
@@ -451,10 +449,11 @@ int main(int argc, char **argv)
             }
             const Shown s = eval.readPicture(picture, recognizer, &elapsed, &read);
             const Outcome o = judge(x, s, true);
-            for (Tally *t : {&byLayout[e.value(u"layout"_qs).toString()],
-                             &byScale[QString::number(p.value(u"scale"_qs).toDouble() * 100) + u'%'],
-                             &byTheme[p.value(u"theme"_qs).toString()],
-                             &byFormat[p.value(u"format"_qs).toString()], &all}) {
+            for (Tally *t :
+                 {&byLayout[e.value(u"layout"_qs).toString()],
+                  &byScale[QString::number(p.value(u"scale"_qs).toDouble() * 100) + u'%'],
+                  &byTheme[p.value(u"theme"_qs).toString()],
+                  &byFormat[p.value(u"format"_qs).toString()], &all}) {
                 t->add(x, s, o, true);
                 (s.row >= 0 ? t->msFound : t->msNotFound).push_back(elapsed);
             }
