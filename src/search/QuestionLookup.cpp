@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -158,7 +159,7 @@ private:
 // compared with the paste unit by unit; none when there are more than `most`.
 QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, QStringView loose,
                                                const OtherWords &others,
-                                               QList<WholeQuestionIndex::Placement> placed,
+                                               std::vector<WholeQuestionIndex::Placement> &placed,
                                                qsizetype most)
 {
     std::sort(placed.begin(), placed.end(),
@@ -167,6 +168,7 @@ QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, 
     // by none of them costs only its options' length (see mayAccountFor).
     constexpr qsizetype kHolders = 16;
     QList<WholeQuestionIndex::Placement> kept;
+    QString scratch;
     for (const auto &p : placed) {
         const qsizetype end = p.at + p.length;
         const auto holders = kept.begin() + std::min(kept.size(), kHolders);
@@ -174,7 +176,7 @@ QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, 
             return q.length > p.length && q.at <= p.at && end <= q.at + q.length &&
                    (others.in(q.at, p.at) > 0 || others.in(end, q.at + q.length) > 0);
         });
-        if (inside || !index.confirms(loose, p))
+        if (inside || !index.confirms(loose, p, scratch))
             continue;
         if (kept.size() == most)
             return {};
@@ -209,11 +211,9 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
     const PastedText paste(fragment);
     if (!paste.traced || paste.loose.size() < kShortestStem)
         return false;
-    QList<WholeQuestionIndex::Placement> placed;
-    const bool complete = table.wholeQuestions().find(
-        paste.loose, kMostPlaced,
-        [&](const WholeQuestionIndex::Placement &p) { placed.append(p); });
-    if (!complete || placed.isEmpty())
+    std::vector<WholeQuestionIndex::Placement> placed;
+    const bool complete = table.wholeQuestions().find(paste.loose, kMostPlaced, placed);
+    if (!complete || placed.empty())
         return false;
     const OtherWords others(paste.loose);
     const QList<WholeQuestionIndex::Placement> candidates =
