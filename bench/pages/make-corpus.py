@@ -168,6 +168,7 @@ def build_questions(seed, bank_csv=None, demo_bank=None):
         demo = read_csv(demo_bank or ROOT / "resources/bank/questions.csv")
     bank = [dict(r) for r in demo + same]
     bank_loose = [loose(r["题目内容"]) for r in bank]
+    lookup_bank = [lookup_loose(r["题目内容"]) for r in bank]
     by_stem = {}
     for i, r in enumerate(bank):
         by_stem.setdefault(bank_loose[i], []).append(i)
@@ -200,7 +201,7 @@ def build_questions(seed, bank_csv=None, demo_bank=None):
             options = rng.choice([["正确", "错误"], ["对", "错"]])
         absent.append(("", line, options))
     for subject, text, options in absent:
-        if any(loose(text) in b for b in bank_loose):
+        if any(loose(text) in b for b in bank_loose) or stands_in_bank(text, lookup_bank):
             continue  # it stands in a bank question after all
         questions.append({
             "kind": "absent", "stem": text, "options": options,
