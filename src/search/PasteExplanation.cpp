@@ -237,7 +237,7 @@ bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource sour
     // row stores ("正确，错误", "对;错").
     static const QRegularExpression trueOrFalse(QStringLiteral("正确|错误|对|错|√|×"));
     *allSeen = true;
-    for (qsizetype i = 0; i < options; ++i)
+    for (qsizetype i = 0; i < options && source == PasteSource::Picture; ++i)
         *allSeen =
             *allSeen && (firstSeen[i] >= 0 || QString(texts[i]).remove(trueOrFalse).isEmpty());
     qsizetype seen = 0;
