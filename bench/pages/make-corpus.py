@@ -154,7 +154,7 @@ def in_dev(key, seed):
     return int.from_bytes(digest[:8], "big") / 2**64 < DEV_SHARE
 
 
-def build_questions(seed, bank_csv=None):
+def build_questions(seed, bank_csv=None, demo_bank=None):
     rng = random.Random(seed)
     same = read_csv(HERE / "same-stem.csv")
     if bank_csv:
@@ -165,7 +165,7 @@ def build_questions(seed, bank_csv=None):
         if rows[len(demo):] != [{k: v for k, v in r.items() if k != "编号"} for r in same]:
             sys.exit(f"{bank_csv} does not end with same-stem.csv")
     else:
-        demo = read_csv(ROOT / "resources/bank/questions.csv")
+        demo = read_csv(demo_bank or ROOT / "resources/bank/questions.csv")
     bank = [dict(r) for r in demo + same]
     bank_loose = [loose(r["题目内容"]) for r in bank]
     by_stem = {}
@@ -559,6 +559,8 @@ def main():
     parser.add_argument("outdir", type=pathlib.Path)
     parser.add_argument("--bank-tool", default=str(ROOT / "build/tools/bank/qinglan-bank"))
     parser.add_argument("--seed", type=int, default=20261213)
+    parser.add_argument("--demo-bank", type=pathlib.Path,
+                        help="another version of resources/bank/questions.csv")
     parser.add_argument("--bank-csv", type=pathlib.Path,
                         help="the bank.csv of an earlier corpus instead of the demo bank")
     parser.add_argument("--fresh", metavar="NAME",
@@ -570,7 +572,7 @@ def main():
     (out / "pages").mkdir(parents=True, exist_ok=True)
     rng = random.Random(args.seed)
 
-    bank, questions = build_questions(args.seed, args.bank_csv)
+    bank, questions = build_questions(args.seed, args.bank_csv, args.demo_bank)
     splits = ("dev", "heldout")
     if args.fresh:
         questions = fresh_questions(questions, bank, args.seed, args.fresh, args.render_seed)

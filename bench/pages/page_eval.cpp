@@ -24,6 +24,10 @@
 //
 // PAGE_EVAL_ONLY=copies or pictures evaluates only those; PAGE_EVAL_EVERY=N reads every N-th
 // picture only; PAGE_EVAL_MISSES=1 lists every miss and wrong answer on stderr.
+// PAGE_EVAL_READINGS=FILE keeps what the recogniser read of each picture each way, and how long
+// it took, in FILE, and reads a picture again only for a way not kept yet: a change to the
+// lookup is measured in seconds. The times then add the kept reading times to the lookups'
+// own, and the choice among readings runs on that clock; final figures are taken without it.
 #include "data/BankConnection.h"
 #include "data/BankQuery.h"
 #include "data/TDataModule1.h"
@@ -49,6 +53,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -158,6 +163,65 @@ void printPictureRow(const QString &name, const Tally &t)
                 qPrintable(ms(percentile(t.msNotFound, 0.5))),
                 qPrintable(ms(percentile(t.msNotFound, 0.9))));
 }
+
+// The recogniser's readings kept in a file (PAGE_EVAL_READINGS): what each way read of each
+// picture and how many milliseconds it took.
+class KeptReadings : public TextRecognizer {
+public:
+    KeptReadings(TesseractRecognizer &recognizer, const QString &path)
+        : m_recognizer(recognizer), m_path(path)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            m_kept = QJsonDocument::fromJson(file.readAll()).object();
+    }
+    ~KeptReadings() override { save(); }
+
+    void setPicture(const QString &name) { m_picture = name; }
+    // Milliseconds the readings served since the last call took when they were made.
+    qint64 takeKeptMs() { return std::exchange(m_keptMs, 0); }
+
+    QString read(const QImage &picture) override { return reading(picture, 0); }
+    int otherWays() const override { return m_recognizer.otherWays(); }
+    QString readOtherWay(const QImage &picture, int way) override { return reading(picture, way); }
+
+    void save()
+    {
+        if (!m_changed)
+            return;
+        QFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write %s", qPrintable(m_path));
+        file.write(QJsonDocument(m_kept).toJson(QJsonDocument::Compact));
+        m_changed = false;
+    }
+
+private:
+    QString reading(const QImage &picture, int way)
+    {
+        QJsonObject ways = m_kept.value(m_picture).toObject();
+        const QString key = QString::number(way);
+        if (!ways.contains(key)) {
+            QElapsedTimer clock;
+            clock.start();
+            const QString text =
+                way == 0 ? m_recognizer.read(picture) : m_recognizer.readOtherWay(picture, way);
+            ways.insert(key, QJsonObject{{u"text"_qs, text}, {u"ms"_qs, clock.elapsed()}});
+            m_kept.insert(m_picture, ways);
+            m_changed = true;
+        }
+        const QJsonObject kept = ways.value(key).toObject();
+        m_keptMs += kept.value(u"ms"_qs).toInteger();
+        return kept.value(u"text"_qs).toString();
+    }
+
+    TesseractRecognizer &m_recognizer;
+    QString m_path;
+    QJsonObject m_kept;
+    QString m_picture;
+    qint64 m_keptMs = 0;
+    bool m_changed = false;
+};
 
 class Evaluation {
 public:
@@ -272,6 +336,37 @@ public:
         const LookupResult r = m_module.ADOQuery1->lookUp(text, PasteSource::Picture);
         *elapsed = double(clock.nsecsElapsed()) / 1e6;
         *read = choice.text();
+        return shownOf(r);
+    }
+
+    // The same with kept readings: the choice runs on a clock that adds the time each kept
+    // reading took when it was made.
+    Shown readKeptPicture(const QImage &picture, KeptReadings &kept, double *elapsed, QString *read)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        kept.takeKeptMs();
+        qint64 keptMs = 0;
+        ReadingChoice choice(kept.otherWays(), [&] {
+            keptMs += kept.takeKeptMs();
+            return clock.elapsed() + keptMs;
+        });
+        while (!choice.done()) {
+            const int way = choice.nextWay();
+            const QString text = way == 0 ? kept.read(picture) : kept.readOtherWay(picture, way);
+            choice.offer(text, m_module.ADOQuery1->findsInReading(text));
+        }
+        QString text = choice.text();
+        text.replace(u'\n', QStringLiteral("\r\n"));
+        const LookupResult r = m_module.ADOQuery1->lookUp(text, PasteSource::Picture);
+        keptMs += kept.takeKeptMs();
+        *elapsed = double(clock.nsecsElapsed()) / 1e6 + double(keptMs);
+        *read = choice.text();
+        return shownOf(r);
+    }
+
+    Shown shownOf(const LookupResult &r) const
+    {
         Shown s;
         if (!r.found() || m_module.ADOQuery1->row(r.row).subject.isEmpty())
             return s;
@@ -422,6 +517,17 @@ int main(int argc, char **argv)
         const QJsonArray pictures =
             readDocument(dir + QStringLiteral("/pictures-%1.json").arg(split)).array();
         TesseractRecognizer recognizer;
+        const QString keptPath = qEnvironmentVariable("PAGE_EVAL_READINGS");
+        std::optional<KeptReadings> kept;
+        if (!keptPath.isEmpty())
+            kept.emplace(recognizer, keptPath);
+        const auto readOne = [&](const QString &name, const QImage &picture, double *elapsed,
+                                 QString *read) {
+            if (!kept)
+                return eval.readPicture(picture, recognizer, elapsed, read);
+            kept->setPicture(name);
+            return eval.readKeptPicture(picture, *kept, elapsed, read);
+        };
         std::map<QString, Tally> byLayout, byScale, byTheme, byFormat;
         Tally all;
         bool warm = false;
@@ -443,11 +549,13 @@ int main(int argc, char **argv)
             if (!warm) {
                 // The first picture loads the engine and its model, which the window has done
                 // by the time a user reads a second picture: not counted.
-                eval.readPicture(picture, recognizer, &elapsed, &read);
+                readOne(p.value(u"picture"_qs).toString(), picture, &elapsed, &read);
                 std::printf("First picture, loading the engine: %.0f ms\n\n", elapsed);
                 warm = true;
             }
-            const Shown s = eval.readPicture(picture, recognizer, &elapsed, &read);
+            const Shown s = readOne(p.value(u"picture"_qs).toString(), picture, &elapsed, &read);
+            if (kept && index % 20 == 0)
+                kept->save();
             const Outcome o = judge(x, s, true);
             for (Tally *t :
                  {&byLayout[e.value(u"layout"_qs).toString()],

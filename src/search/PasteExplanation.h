@@ -20,9 +20,11 @@
 namespace PasteExplanation {
 
 // With optionsInOrder, also whether the paste shows at least two of the row's options in the
-// row's own order, so that the page's letters are the row's.
+// row's own order, so that the page's letters are the row's; with misreadOptions, whether an
+// option was taken as the recogniser misread it (a picture's paste only).
 bool accountsFor(const PastedText &paste, qsizetype at, qsizetype length, const Question &row,
-                 PasteSource source, bool *optionsInOrder = nullptr);
+                 PasteSource source, bool *optionsInOrder = nullptr,
+                 bool *misreadOptions = nullptr);
 // Whether the loose text holds an ideograph that no decoration is made of: a question that
 // stands in a paste only inside a longer one with such text around it is never the answer.
 bool holdsOtherWords(QStringView loose);

@@ -241,6 +241,7 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
         outermost(table.wholeQuestions(), paste.loose, others, placed, kMostCandidates);
     QList<WholeQuestionIndex::Placement> explained;
     QList<WholeQuestionIndex::Placement> inOrder;
+    QList<WholeQuestionIndex::Placement> asRead;
     for (const WholeQuestionIndex::Placement &p : candidates) {
         const bool seen = std::any_of(explained.begin(), explained.end(),
                                       [&](const auto &e) { return e.row == p.row; });
@@ -248,15 +249,27 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
             continue;
         const Question row = table.row(p.row);
         bool ordered = false;
+        bool misread = false;
         if (!mayAccountFor(row, others, p) ||
-            !PasteExplanation::accountsFor(paste, p.at, p.length, row, source, &ordered))
+            !PasteExplanation::accountsFor(paste, p.at, p.length, row, source, &ordered, &misread))
             continue;
         explained.append(p);
         if (ordered)
             inOrder.append(p);
+        if (!misread)
+            asRead.append(p);
     }
     if (explained.isEmpty())
         return false;
+    // Questions sharing a stem differ in their options: one whose options stand in the picture
+    // as they are is the question, not one whose options it shows only as misread.
+    if (!asRead.isEmpty() && asRead.size() < explained.size()) {
+        explained = asRead;
+        inOrder.removeIf([&](const auto &p) {
+            return std::none_of(asRead.begin(), asRead.end(),
+                                [&](const auto &a) { return a.row == p.row; });
+        });
+    }
     // Two rows may hold the same options in other orders, each with the letter of its own
     // order as the answer: the page's order says whose letters the page shows.
     if (!inOrder.isEmpty())
