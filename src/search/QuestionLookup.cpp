@@ -209,11 +209,11 @@ QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, 
 // Whether the row's options and answer are long enough to account for the words around it at
 // all (twice over: a page may show the chosen option again in its answer line). Most questions
 // placed in a long paste are not, and are turned down before their options are taken apart.
-bool mayAccountFor(const Question &row, const OtherWords &others,
+bool mayAccountFor(const QuestionTable &table, const OtherWords &others,
                    const WholeQuestionIndex::Placement &p)
 {
     return others.outside(p.at, p.at + p.length) <=
-           2 * (looseText(row.options).size() + looseText(row.answer).size());
+           2 * (looseText(table.options(p.row)).size() + looseText(table.answer(p.row)).size());
 }
 
 // The questions the paste is, and nothing else (see PasteExplanation); the longest question
@@ -247,11 +247,12 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
                                       [&](const auto &e) { return e.row == p.row; });
         if (seen)
             continue;
+        if (!mayAccountFor(table, others, p))
+            continue;
         const Question row = table.row(p.row);
         bool ordered = false;
         bool misread = false;
-        if (!mayAccountFor(row, others, p) ||
-            !PasteExplanation::accountsFor(paste, p.at, p.length, row, source, &ordered, &misread))
+        if (!PasteExplanation::accountsFor(paste, p.at, p.length, row, source, &ordered, &misread))
             continue;
         explained.append(p);
         if (ordered)
