@@ -1,6 +1,7 @@
 #include "search/PasteExplanation.h"
 
 #include "search/BankOptions.h"
+#include "search/BigramIndex.h"
 #include "search/Lookalikes.h"
 #include "search/LooseText.h"
 #include "search/QuestionBlock.h"
@@ -85,22 +86,57 @@ bool changesWhatFollows(char16_t u)
     return QChar::isSurrogate(u) || isNegation(u) || words.contains(QChar(u));
 }
 
+// Characters that make one half of a pair of opposites ("高于标准" and "低于标准"): an option
+// where one such character stands for another says something else, whatever the recogniser
+// does.
+bool isOppositeHalf(char16_t u)
+{
+    static const QString halves = QStringLiteral(
+        "高低大小多少上下前后左右内外增减升降加长短早晚先正负反真假对错是否有新旧强弱快慢远近轻重"
+        "深浅冷热买卖出入开关进退收支盈亏胜败优劣难易主次公私全偏明暗");
+    return halves.contains(QChar(u));
+}
+
 // Whether `copied` may be the recogniser's reading of the option `own` (both loose, equally
 // long): every unit that differs is a Chinese look-alike that changes no meaning, one in three
-// at most; or one character more stands in it, not one that changes meaning or a number.
-bool misreadOption(QStringView own, QStringView copied)
+// at most (half with `bankPairs`), or with `bankPairs`, one Chinese character of an option
+// of three or more read as any other that changes no meaning and makes no pair with its neighbours
+// that the bank's question texts hold: "答鱼效应" for "鲶鱼效应" is no word, "宪法宣传" for
+// "宪法宣誓" is another; or one character more stands in it, not one that changes meaning or a
+// number.
+bool misreadOption(QStringView own, QStringView copied, const BigramIndex *bankPairs = nullptr)
 {
     if (copied.size() == own.size()) {
         qsizetype wrong = 0;
+        qsizetype others = 0;
         for (qsizetype k = 0; k < own.size(); ++k) {
-            if (own[k] == copied[k])
+            const char16_t a = own[k].unicode();
+            const char16_t b = copied[k].unicode();
+            if (a == b)
                 continue;
-            if (!isIdeograph(own[k].unicode()) ||
-                !Lookalikes::canBeMisread(own[k].unicode(), copied[k].unicode()))
+            if (!isIdeograph(a) || !isIdeograph(b) || Lookalikes::changesMeaning(a, b) ||
+                changesWhatFollows(b))
                 return false;
+            const bool lookalike = Lookalikes::areLookalike(a, b);
+            if (!lookalike && isOppositeHalf(a) && isOppositeHalf(b))
+                return false;
+            others += !lookalike;
             ++wrong;
         }
-        return wrong > 0 && 3 * wrong <= own.size();
+        // The one option left of a block may hold look-alikes for half its characters.
+        if (others == 0)
+            return wrong > 0 && (3 * wrong <= own.size() || (bankPairs && 2 * wrong <= own.size()));
+        if (!bankPairs || others > 1 || wrong > 1 || own.size() < 3)
+            return false;
+        qsizetype k = 0;
+        while (own[k] == copied[k])
+            ++k;
+        const char16_t read = copied[k].unicode();
+        const bool pairBefore =
+            k > 0 && !bankPairs->rowsWithPair(copied[k - 1].unicode(), read).empty();
+        const bool pairAfter = k + 1 < copied.size() &&
+                               !bankPairs->rowsWithPair(read, copied[k + 1].unicode()).empty();
+        return !pairBefore && !pairAfter;
     }
     if (copied.size() != own.size() + 1 || own.size() < 3)
         return false;
@@ -121,7 +157,8 @@ bool misreadOption(QStringView own, QStringView copied)
 // at least two of the row's options stand in the paste, each first seen after the one stored
 // before it: the page letters them as the row does.
 bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource source,
-                  std::vector<char16_t> &taken, bool *forgave)
+                  const BigramIndex *bankPairs, std::vector<char16_t> &taken, bool *forgave,
+                  bool *allSeen)
 {
     QStringList texts;
     for (const QString &option : bankOptionTexts(row.options))
@@ -178,6 +215,31 @@ bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource sour
             }
         }
     }
+    // The row's options all stand in the picture but one, which stands with one character
+    // read as another: a misread the look-alike table has not met. Only one of three or more,
+    // so that the question's own text and its other options say which question it is.
+    const auto unseen = std::count_if(firstSeen.begin(), firstSeen.begin() + options,
+                                      [](qsizetype at) { return at < 0; });
+    if (source == PasteSource::Picture && bankPairs && options >= 3 && unseen == 1) {
+        const qsizetype index =
+            std::find(firstSeen.begin(), firstSeen.end(), -1) - firstSeen.begin();
+        const QString &text = texts[index];
+        for (qsizetype at = 0; at + text.size() <= loose.size() && firstSeen[index] < 0; ++at) {
+            if (!mayTake(at, at + text.size()) ||
+                !misreadOption(text, QStringView(loose).mid(at, text.size()), bankPairs))
+                continue;
+            std::fill(taken.begin() + at, taken.begin() + at + text.size(), kOwnText);
+            firstSeen[index] = at;
+            *forgave = true;
+        }
+    }
+    // True-or-false words stored as options are shown as the page's own choice, whatever the
+    // row stores ("正确，错误", "对;错").
+    static const QRegularExpression trueOrFalse(QStringLiteral("正确|错误|对|错|√|×"));
+    *allSeen = true;
+    for (qsizetype i = 0; i < options && source == PasteSource::Picture; ++i)
+        *allSeen =
+            *allSeen && (firstSeen[i] >= 0 || QString(texts[i]).remove(trueOrFalse).isEmpty());
     qsizetype seen = 0;
     qsizetype last = -1;
     for (qsizetype i = 0; i < options; ++i) {
@@ -220,6 +282,26 @@ const QList<QRegularExpression> &decorations()
             QRegularExpression(labels),
             QRegularExpression(QStringLiteral("(?<!\\x{02})(?:正确|错误|对|错)(?!\\x{02})")),
         };
+    }();
+    return res;
+}
+
+// What the recogniser makes of a page's decorations now and then: a score of one point read
+// "!分" or "l分", a type label whose 题 was read as a look-alike ("单选是").
+const QList<QRegularExpression> &misreadDecorations()
+{
+    static const QList<QRegularExpression> res = [] {
+        QString lookalikes;
+        for (char32_t c = 0x4E00; c <= 0x9FFF; ++c) {
+            if (Lookalikes::canBeMisread(u'题', char16_t(c)))
+                lookalikes.append(QChar(char16_t(c)));
+        }
+        QList<QRegularExpression> list = {
+            QRegularExpression(QStringLiteral("(?<![\\x{02}0-9.])[!|l]\\s*分"))};
+        if (!lookalikes.isEmpty())
+            list.append(QRegularExpression(QStringLiteral("(?:单选|多选|判断|填空)[") + lookalikes +
+                                           QStringLiteral("](?!\\x{02})")));
+        return list;
     }();
     return res;
 }
@@ -268,11 +350,50 @@ bool questionFollows(QStringView rest, qsizetype at)
 // is taken for a mark when it stands before one of the row's options (two characters at most,
 // one when glued to the option before), or alone before anything else, ahead of the question;
 // never when glued to the question, and never a negation, number or degree word, which would
-// change what follows.
-void takeRecogniserMarks(QString &rest)
+// change what follows. Two characters at most on a line above the question's own are its
+// badge and score misread.
+void takeRecogniserMarks(QString &rest, const QString &folded, bool allOptionsSeen)
 {
-    static const QString trueOrFalse[] = {QStringLiteral("正确"), QStringLiteral("错误"),
-                                          QStringLiteral("对"), QStringLiteral("错")};
+    const qsizetype questionAt = rest.indexOf(QChar(kQuestion));
+    // Whether rest[from, markEnd) is a mark; afterWord: right after a true-or-false word.
+    const auto isMark = [&](qsizetype from, qsizetype markEnd, bool afterWord, bool beforeAnyWord) {
+        const qsizetype length = markEnd - from;
+        const char16_t before = from > 0 ? rest[from - 1].unicode() : u'\n';
+        const char16_t after = markEnd < rest.size() ? rest[markEnd].unicode() : u'\n';
+        // Right before the option or the question, the run must not change what it says; a
+        // number word before an option of digits ("六50") says nothing.
+        const bool glued =
+            (after == kOwnText && !isDigit(folded[markEnd].unicode())) || after == kQuestion;
+        bool mayBeMark = length > 0 && before != kQuestion;
+        for (qsizetype k = from; k < markEnd && mayBeMark; ++k) {
+            const char16_t c = rest[k].unicode();
+            mayBeMark = !isNegation(c) && !(glued && k == markEnd - 1 && changesWhatFollows(c));
+        }
+        if (!mayBeMark)
+            return false;
+        // Before an option: only in a block that shows every option of the row (a word in
+        // place of one of them is another question), two characters at most at a line's start,
+        // one after other words, and never after an option's letter (the option's own text).
+        qsizetype lineStart = from;
+        while (lineStart > 0 && rest[lineStart - 1] != u'\n')
+            --lineStart;
+        const QStringView lead = QStringView(rest).mid(lineStart, from - lineStart);
+        const bool startsLine = std::none_of(lead.begin(), lead.end(), [](QChar c) {
+            return isIdeograph(c.unicode()) || c == QChar(kOwnText) || c == QChar(kQuestion);
+        });
+        static const QRegularExpression optionLetter(
+            QStringLiteral("(?:^|[^a-z])[a-h]\\s*[.．、:：)）]\\s*$"));
+        if (allOptionsSeen && length <= (startsLine && !afterWord ? 2 : 1) &&
+            !optionLetter.match(lead).hasMatch() && optionFollows(rest, markEnd))
+            return true;
+        if (beforeAnyWord && length == 1 && questionFollows(rest, markEnd))
+            return true;
+        // A line above the question's own, its badge and score misread ("【判断题】劳值:5").
+        const qsizetype lineEnd = rest.indexOf(u'\n', markEnd);
+        return length <= 2 && lineEnd >= 0 && lineEnd < questionAt &&
+               std::none_of(rest.begin() + from, rest.begin() + markEnd,
+                            [](QChar c) { return changesWhatFollows(c.unicode()); });
+    };
     bool beforeAnyWord = true;
     for (qsizetype i = 0; i < rest.size();) {
         const char16_t u = rest[i].unicode();
@@ -284,30 +405,26 @@ void takeRecogniserMarks(QString &rest)
         qsizetype end = i;
         while (end < rest.size() && isIdeograph(rest[end].unicode()))
             ++end;
-        // A true-or-false word ending the run is the option the mark stands before.
-        qsizetype markEnd = end;
-        for (const QString &w : trueOrFalse) {
-            if (QStringView(rest).mid(i, end - i).endsWith(w)) {
-                markEnd = end - w.size();
-                break;
+        // The run's pieces between true-or-false words ("目正确目错误"), each a mark before
+        // the word after it, or before what follows the run.
+        for (qsizetype from = i; from < end;) {
+            qsizetype word = end;
+            qsizetype wordLength = 0;
+            for (qsizetype k = from; k + 1 < end && wordLength == 0; ++k) {
+                const QStringView two = QStringView(rest).mid(k, 2);
+                if (two == u"正确" || two == u"错误") {
+                    word = k;
+                    wordLength = 2;
+                }
             }
+            if (wordLength == 0 && (rest[end - 1] == u'对' || rest[end - 1] == u'错')) {
+                word = end - 1;
+                wordLength = 1;
+            }
+            if (word > from && isMark(from, word, from > i, beforeAnyWord && from == i))
+                std::fill(rest.begin() + from, rest.begin() + word, QChar(kDecoration));
+            from = word + wordLength;
         }
-        const qsizetype length = markEnd - i;
-        const char16_t before = i > 0 ? rest[i - 1].unicode() : u'\n';
-        const char16_t after = markEnd < rest.size() ? rest[markEnd].unicode() : u'\n';
-        // Right before the option or the question, the run must not change what it says.
-        const bool glued = after == kOwnText || after == kQuestion;
-        bool mayBeMark = length > 0 && before != kQuestion;
-        for (qsizetype k = i; k < markEnd && mayBeMark; ++k) {
-            const char16_t c = rest[k].unicode();
-            mayBeMark = !isNegation(c) && !(glued && k == markEnd - 1 && changesWhatFollows(c));
-        }
-        const bool beforeOption =
-            mayBeMark && length <= (before == kOwnText ? 1 : 2) && optionFollows(rest, markEnd);
-        const bool beforeQuestion =
-            mayBeMark && beforeAnyWord && length == 1 && questionFollows(rest, markEnd);
-        if (beforeOption || beforeQuestion)
-            std::fill(rest.begin() + i, rest.begin() + markEnd, QChar(kDecoration));
         beforeAnyWord = false;
         i = end;
     }
@@ -437,14 +554,15 @@ bool onlyDecorationCharacters(const PastedText &paste, const std::vector<char16_
 
 bool PasteExplanation::accountsFor(const PastedText &paste, qsizetype at, qsizetype length,
                                    const Question &row, PasteSource source, bool *optionsInOrder,
-                                   bool *misreadOptions)
+                                   bool *misreadOptions, const BigramIndex *bankPairs)
 {
     if (!paste.traced)
         return false;
     std::vector<char16_t> taken(std::size_t(paste.loose.size()), 0);
     std::fill(taken.begin() + at, taken.begin() + at + length, kQuestion);
     bool forgave = false;
-    const bool inOrder = markOwnTexts(paste, row, source, taken, &forgave);
+    bool allSeen = false;
+    const bool inOrder = markOwnTexts(paste, row, source, bankPairs, taken, &forgave, &allSeen);
     if (optionsInOrder)
         *optionsInOrder = inOrder;
     if (misreadOptions)
@@ -458,8 +576,11 @@ bool PasteExplanation::accountsFor(const PastedText &paste, qsizetype at, qsizet
         if (taken[std::size_t(k)])
             rest[paste.sources[k]] = QChar(taken[std::size_t(k)]);
     }
-    if (source == PasteSource::Picture)
-        takeRecogniserMarks(rest);
+    if (source == PasteSource::Picture) {
+        takeRecogniserMarks(rest, paste.folded, allSeen);
+        for (const QRegularExpression &re : misreadDecorations())
+            rest.replace(re, QString(kDecoration));
+    }
     for (const QRegularExpression &re : decorations())
         rest.replace(re, QString(kDecoration));
     return leftOverAccounted(rest, paste.loose[at], source);

@@ -1,6 +1,7 @@
 #include "search/QuestionLookup.h"
 
 #include "search/LooseText.h"
+#include "search/MisreadQuestion.h"
 #include "search/PasteExplanation.h"
 #include "search/QuestionBlock.h"
 #include "search/QuestionTable.h"
@@ -252,7 +253,8 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
         const Question row = table.row(p.row);
         bool ordered = false;
         bool misread = false;
-        if (!PasteExplanation::accountsFor(paste, p.at, p.length, row, source, &ordered, &misread))
+        if (!PasteExplanation::accountsFor(paste, p.at, p.length, row, source, &ordered, &misread,
+                                           &table.looseMatcher().index()))
             continue;
         explained.append(p);
         if (ordered)
@@ -302,6 +304,26 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
     return true;
 }
 
+// A picture's reading whose question was misread in a character or two (see MisreadQuestion):
+// found by look-alikes, and marked so.
+bool explainMisreadPicture(const QuestionTable &table, QStringView fragment, LookupResult *result)
+{
+    if (fragment.size() > longestExplained(table))
+        return false;
+    const PastedText paste(fragment);
+    if (paste.loose.size() < kShortestStem)
+        return false;
+    const MisreadQuestion::Found found = MisreadQuestion::explain(table, paste);
+    if (found.rows.isEmpty())
+        return false;
+    setChosen(found.rows, result);
+    result->kind = LookupResult::Kind::Similar;
+    result->fromBlock = found.copied.size() < paste.loose.size();
+    result->copied = found.copied;
+    result->stretch = found.stretch;
+    return true;
+}
+
 // The stem comes first in a block, so a paste far longer than any question is read only as far
 // as a stem and its first options can reach: a pasted book is not parsed on each change.
 qsizetype blockReach(const QuestionTable &table)
@@ -343,6 +365,8 @@ LookupResult QuestionLookup::run(const QuestionTable &table, const QString &frag
         return result;
     }
     if (explainPaste(table, fragment, source, &result))
+        return result;
+    if (source == PasteSource::Picture && explainMisreadPicture(table, fragment, &result))
         return result;
 
     const QuestionBlock block = QuestionBlock::read(QStringView(fragment).left(blockReach(table)));
