@@ -4,7 +4,10 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
+#include <QDir>
+
 #include <io.h>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <cstdio>
@@ -95,9 +98,13 @@ bool PlainFile::sameFile(const QString &first, const QString &second)
 bool PlainFile::moveToNewName(const QString &from, const QString &to)
 {
 #ifdef Q_OS_WIN
-    // Qt moves with MoveFileEx without MOVEFILE_REPLACE_EXISTING, which fails on any name
-    // already taken, a reparse point included.
-    return QFile::rename(from, to);
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on any name already taken, a reparse
+    // point included; called directly, GetLastError() then says why (QFile::rename would try a
+    // copy after a failed move and overwrite the reason).
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(to);
+    return ::MoveFileExW(reinterpret_cast<const wchar_t *>(source.utf16()),
+                         reinterpret_cast<const wchar_t *>(target.utf16()), 0) != 0;
 #else
     const QByteArray source = nativePath(from);
     const QByteArray target = nativePath(to);
@@ -129,5 +136,33 @@ bool PlainFile::syncToDisk(QFile &file)
     return file.handle() < 0 || _commit(file.handle()) == 0;
 #else
     return ::fsync(file.handle()) == 0;
+#endif
+}
+
+int PlainFile::lastError()
+{
+#ifdef Q_OS_WIN
+    return int(::GetLastError());
+#else
+    return errno;
+#endif
+}
+
+int PlainFile::folderErrorCode()
+{
+#ifdef Q_OS_WIN
+    // What CreateFile answers for the name of a folder.
+    return ERROR_ACCESS_DENIED;
+#else
+    return EISDIR;
+#endif
+}
+
+int PlainFile::nameTakenErrorCode()
+{
+#ifdef Q_OS_WIN
+    return ERROR_ALREADY_EXISTS;
+#else
+    return EEXIST;
 #endif
 }
