@@ -12,8 +12,11 @@
 // A selection the drag did not make as aimed (the page moved, the pointer landed beside the
 // text) is made again by script and marked "script" in the copies file; the counts are printed.
 //
-//   node capture.js CORPUS_DIR [--split dev|heldout] [--only copies|pictures] [--pages N]
-//                   [--layout NAME] [--page FILE.html]
+//   node capture.js CORPUS_DIR [--split dev|heldout|NAME] [--only copies|pictures] [--pages N]
+//                   [--layout NAME] [--page FILE.html] [--ids ID,ID,...]
+//
+// --split NAME takes a fresh held-out part (make-corpus.py --fresh NAME). --page and --ids copy
+// or photograph those again and replace only their entries.
 //
 // Writes CORPUS_DIR/copies-SPLIT.json, CORPUS_DIR/pictures/ and CORPUS_DIR/pictures-SPLIT.json.
 'use strict';
@@ -38,6 +41,7 @@ function parseArgs() {
     else if (a[i] === '--pages') opts.pages = Number(a[++i]);
     else if (a[i] === '--layout') opts.layout = a[++i];
     else if (a[i] === '--page') opts.page = a[++i];
+    else if (a[i] === '--ids') opts.ids = new Set(a[++i].split(','));
     else throw new Error(`unknown argument ${a[i]}`);
   }
   if (!opts.dir) throw new Error('usage: capture.js CORPUS_DIR [--split S] [--only copies|pictures]');
@@ -275,6 +279,16 @@ function pictureVariants(elements, seed) {
   return chosen;
 }
 
+// The dev and held-out parts keep the seeds their pictures were taken with; a fresh part gets one
+// of its own from its name.
+function pictureSeed(split) {
+  if (split === 'dev') return 1;
+  if (split === 'heldout') return 2;
+  let h = 7;
+  for (const c of split) h = (Math.imul(h, 31) + c.charCodeAt(0)) | 0;
+  return h;
+}
+
 async function photograph(browser, dir, elements, seed) {
   fs.mkdirSync(path.join(dir, 'pictures'), { recursive: true });
   const variants = pictureVariants(elements, seed);
@@ -334,7 +348,8 @@ async function main() {
       args: FLAGS, env });  // a fresh profile in a temporary folder, as playwright makes it
     for (const split of opts.split ? [opts.split] : ['dev', 'heldout']) {
       let elements = elementsAll.filter((e) => e.split === split && (!opts.layout || e.layout === opts.layout) &&
-        (!opts.page || e.page === opts.page));
+        (!opts.page || e.page === opts.page) && (!opts.ids || opts.ids.has(e.id)));
+      const some = Boolean(opts.page || opts.ids);
       if (Number.isFinite(opts.pages)) {
         const pages = [...new Set(elements.map((e) => e.page))].slice(0, opts.pages);
         elements = elements.filter((e) => pages.includes(e.page));
@@ -344,16 +359,16 @@ async function main() {
         const { copies, byMouse, byScript } = await copyElements(browser, env, opts.dir, elements);
         // Copies of some pages only replace those pages' entries.
         const file = path.join(opts.dir, `copies-${split}.json`);
-        const kept = opts.page && fs.existsSync(file) ? JSON.parse(fs.readFileSync(file, 'utf8')) : {};
+        const kept = some && fs.existsSync(file) ? JSON.parse(fs.readFileSync(file, 'utf8')) : {};
         fs.writeFileSync(file, JSON.stringify({ ...kept, ...copies }, null, 1));
         console.log(`${split}: ${byMouse} copies selected by mouse, ${byScript} by script, ` +
           `${((Date.now() - started) / 1000).toFixed(0)} s`);
       }
       if (opts.only !== 'copies') {
         const started = Date.now();
-        const manifest = await photograph(browser, opts.dir, elements, split === 'dev' ? 1 : 2);
+        const manifest = await photograph(browser, opts.dir, elements, pictureSeed(split));
         const file = path.join(opts.dir, `pictures-${split}.json`);
-        const kept = opts.page && fs.existsSync(file)
+        const kept = some && fs.existsSync(file)
           ? JSON.parse(fs.readFileSync(file, 'utf8')).filter((p) => !manifest.some((m) => m.id === p.id))
           : [];
         fs.writeFileSync(file, JSON.stringify([...kept, ...manifest], null, 1));

@@ -26,6 +26,7 @@ import random
 import re
 import subprocess
 import sys
+import unicodedata
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
@@ -52,6 +53,18 @@ def loose(text):
         if c.isalnum():
             out.append(c.lower())
     return "".join(out)
+
+
+def lookup_loose(text):
+    """The lookup's own loose form (NFKC, case folded, only letters, digits and ideographs): a
+    piece of an absent or changed question whose lookup_loose stands in a bank question's would
+    rightly be answered with that question, so the generator never shows one."""
+    return "".join(c for c in unicodedata.normalize("NFKC", text).casefold() if c.isalnum())
+
+
+def stands_in_bank(text, bank_loose):
+    lt = lookup_loose(text)
+    return bool(lt) and any(lt in b for b in bank_loose)
 
 
 def read_csv(path):
@@ -95,20 +108,31 @@ NUMBER_WORDS = "一二三四五六七八九十两"
 MEASURES = "级年个种项类次日天倍层条大月周"
 
 
-def meaning_change(text, rng):
-    """(kind, changed text, position of the change) or None."""
+# A bank's own numbering of a question ("[1]下列…", "【2】", "3、") is no part of its meaning: a
+# change there would make a "changed" question that is the same question.
+TAG = re.compile(r"[\[【［〔(（]\s*\d+\s*[\]】］〕)）]|^\s*\d+\s*[.、．]")
+
+
+def in_tag(text, start, end):
+    return any(m.start() <= start and end <= m.end() for m in TAG.finditer(text))
+
+
+def meaning_change(text, rng, skip_tags=False, extra=()):
+    """(kind, changed text, position of the change) or None. skip_tags leaves the question's
+    numbering alone; extra adds (kind, table) pairs of changes."""
     places = []
     for m in re.finditer(r"\d+", text):
         n = int(m.group())
         new = n + 1 if n >= 1900 else n + rng.choice([1, 2, 5, 10])
-        places.append(("figure", m.start(), m.end(), str(new)))
+        if not (skip_tags and in_tag(text, m.start(), m.end())):
+            places.append(("figure", m.start(), m.end(), str(new)))
     for m in re.finditer(f"[{NUMBER_WORDS}](?=[{MEASURES}])", text):
         if m.start() > 0 and text[m.start() - 1] in "统唯之万第":
             continue
         other = rng.choice([c for c in "二三四五六七八十" if c != m.group()])
         places.append(("number word", m.start(), m.end(), other))
     for kind, table in (("negation added", NEGATION_ADDED), ("negation dropped", NEGATION_DROPPED),
-                        ("opposite word", OPPOSITES)):
+                        ("opposite word", OPPOSITES)) + tuple(extra):
         for a, b in table:
             for m in re.finditer(re.escape(a), text):
                 if kind == "negation added" and text[max(0, m.start() - 1):m.start()] in ("不", "非", "无"):
@@ -130,10 +154,18 @@ def in_dev(key, seed):
     return int.from_bytes(digest[:8], "big") / 2**64 < DEV_SHARE
 
 
-def build_questions(seed):
+def build_questions(seed, bank_csv=None, demo_bank=None):
     rng = random.Random(seed)
-    demo = read_csv(ROOT / "resources/bank/questions.csv")
     same = read_csv(HERE / "same-stem.csv")
+    if bank_csv:
+        # The bank of an earlier corpus, so that its questions and pages come out as they did
+        # while the demo bank has grown since.
+        rows = [{k: v for k, v in r.items() if k != "编号"} for r in read_csv(bank_csv)]
+        demo = rows[:len(rows) - len(same)]
+        if rows[len(demo):] != [{k: v for k, v in r.items() if k != "编号"} for r in same]:
+            sys.exit(f"{bank_csv} does not end with same-stem.csv")
+    else:
+        demo = read_csv(demo_bank or ROOT / "resources/bank/questions.csv")
     bank = [dict(r) for r in demo + same]
     bank_loose = [loose(r["题目内容"]) for r in bank]
     by_stem = {}
@@ -178,25 +210,83 @@ def build_questions(seed):
     # One changed copy of a sample of the bank's questions, the options left as they were.
     originals = [q for q in questions if q["kind"] == "bank"]
     rng.shuffle(originals)
-    changed = 0
+    questions += changed_questions(originals, bank_loose, rng, 120,
+                                   lambda q: random.Random(f"{seed}:{q['key']}:change"))
+    for q in questions:
+        q["split"] = "dev" if in_dev(q["key"], seed) else "heldout"
+    return bank, questions
+
+
+def changed_questions(originals, bank_loose, rng, most, redraw_rng, extra=()):
+    """Up to `most` changed copies of the originals, in their order. A change drawn in the
+    question's own numbering is drawn again elsewhere with redraw_rng(q), so that rng goes on as
+    it went before such changes were refused and the other questions stay as they were."""
+    out = []
+    lookup_bank = [lookup_loose(b) for b in bank_loose]
     for q in originals:
-        if changed >= 120:
+        if len(out) >= most:
             break
-        change = meaning_change(q["stem"], rng)
+        change = meaning_change(q["stem"], rng, extra=extra)
+        if change and change[0] == "figure" and in_tag(q["stem"], change[2], change[2] + 1):
+            change = meaning_change(q["stem"], redraw_rng(q), skip_tags=True, extra=extra)
         if not change:
             continue
         kind, text, at = change
         lt = loose(text)
         if lt == loose(q["stem"]) or any(lt in b or (b and b in lt) for b in bank_loose):
             continue
-        questions.append({
+        if lookup_loose(text) == lookup_loose(q["stem"]) or stands_in_bank(text, lookup_bank):
+            continue
+        out.append({
             "kind": "changed", "change": kind, "changedAt": at, "original": q["stem"],
             "stem": text, "options": q["options"], "type": q["type"], "subject": q["subject"],
             "expect": None, "group": [], "key": q["key"]})
-        changed += 1
-    for q in questions:
-        q["split"] = "dev" if in_dev(q["key"], seed) else "heldout"
-    return bank, questions
+    return out
+
+
+# A fresh held-out part: the held-out part's bank questions and absent ones on pages drawn anew,
+# with absent questions written for it (absent-heldout2.csv) and meaning changes drawn anew,
+# some of them of words no other part changes.
+FRESH_OPPOSITES = [("上升", "下降"), ("下降", "上升"), ("扩大", "缩小"), ("缩小", "扩大"), ("开始", "结束"),
+                   ("结束", "开始"), ("支持", "反对"), ("同意", "反对"), ("主动", "被动"), ("被动", "主动"),
+                   ("集中", "分散"), ("全部", "部分"), ("所有", "部分"), ("大于", "小于"), ("小于", "大于"),
+                   ("多于", "少于"), ("早于", "晚于"), ("正面", "负面"), ("负面", "正面"), ("容易", "困难"),
+                   ("简单", "复杂"), ("复杂", "简单"), ("加强", "削弱"), ("增强", "减弱"), ("进口", "出口"),
+                   ("出口", "进口"), ("输入", "输出"), ("输出", "输入"), ("上限", "下限"), ("下限", "上限"),
+                   ("必须", "可以"), ("应当", "可以"), ("个人", "单位"), ("单位", "个人"), ("中央", "地方"),
+                   ("地方", "中央"), ("书面", "口头"), ("口头", "书面"), ("事前", "事后"), ("事后", "事前")]
+FRESH_NEGATIONS = [("具有", "不具有"), ("存在", "不存在"), ("适用", "不适用"), ("符合", "不符合"),
+                   ("承担", "不承担"), ("影响", "不影响"), ("构成", "不构成"), ("可能", "不可能")]
+FRESH_CHANGES = (("opposite word", FRESH_OPPOSITES), ("negation added", FRESH_NEGATIONS))
+
+
+def fresh_questions(questions, bank, seed, name, render_seed):
+    rng = random.Random(render_seed)
+    bank_loose = [loose(r["题目内容"]) for r in bank]
+    lookup_bank = [lookup_loose(b) for b in bank_loose]
+    held = [dict(q) for q in questions if q["split"] == "heldout" and q["kind"] != "changed"]
+    choice_options = [q["options"] for q in questions if q["kind"] == "bank" and q["type"] == "单选题"]
+    for r in read_csv(HERE / f"absent-{name}.csv"):
+        text = r["题目内容"]
+        if stands_in_bank(text, lookup_bank):
+            print(f"left out, stands in a bank question: {text}", file=sys.stderr)
+            continue
+        options = r["选项"].split(";") if r["选项"] else []
+        if options == ["?"]:
+            options = rng.choice(choice_options)
+        held.append({
+            "kind": "absent", "stem": text, "options": options,
+            "type": "判断题" if options in (["正确", "错误"], ["对", "错"]) else
+                    ("填空题" if not options else "单选题"),
+            "subject": r["科目"], "expect": None, "group": [], "key": "absent:" + loose(text)})
+    originals = [q for q in held if q["kind"] == "bank"]
+    rng.shuffle(originals)
+    held += changed_questions(originals, bank_loose, rng, 60,
+                              lambda q: random.Random(f"{render_seed}:{q['key']}:change"),
+                              extra=FRESH_CHANGES)
+    for q in held:
+        q["split"] = name
+    return held
 
 
 # ---------------------------------------------------------------------------------------------
@@ -390,9 +480,9 @@ table.q td { border: 1px solid #ccc; padding: 4px 8px; }
 HEADINGS = {"单选题": "单选题", "多选题": "多选题", "判断题": "判断题", "填空题": "填空题"}
 
 
-def render_page(layout, title, items, rng, font, size):
+def render_page(layout, title, items, rng, font, size, widths=(640, 720, 800, 900)):
     cls = ["c" + "".join(rng.choice("abcdefghkmnpqrstuvwxyz") for _ in range(5)) for _ in range(4)]
-    width = rng.choice([640, 720, 800, 900])
+    width = rng.choice(widths)
     css = CSS % {"font": font, "size": size, "width": width, "c0": cls[0], "c1": cls[1],
                  "c2": cls[2], "c3": cls[3]}
     body = [f"<h1>{esc(title)}</h1>", f"<h2>一、单项与多项选择（共{len(items)}题，满分100分）</h2>"]
@@ -432,28 +522,70 @@ def fragment(q, rng):
     return [start, start + length]
 
 
+def fragment_not_in_bank(q, rng, redraw_rng, lookup_bank):
+    """A piece of an absent or changed question that stands in a bank question as the lookup
+    compares it would rightly be answered: such a piece is drawn again (with redraw_rng, so that
+    rng goes on as before), or none is taken."""
+    piece = fragment(q, rng)
+    if q["kind"] == "bank":
+        return piece
+    for _ in range(50):
+        if piece is None or not stands_in_bank(q["stem"][piece[0]:piece[1]], lookup_bank):
+            return piece
+        piece = fragment(q, redraw_rng)
+    return None
+
+
+def place_questions(questions, splits, rng, fresh):
+    """{(split, layout): [question index]}: each question in LAYOUTS_PER_QUESTION layouts, spread
+    evenly; a fresh part draws them in a shuffled order."""
+    placed = {(s, l): [] for s in splits for l in LAYOUTS}
+    order = list(range(len(questions)))
+    if fresh:
+        rng.shuffle(order)
+    for j, i in enumerate(order):
+        q = questions[i]
+        if q["split"] not in splits:
+            continue
+        first = j % len(LAYOUTS)
+        step = rng.choice([1, 2, 3, 4, 5]) if fresh else 3
+        for k in range(LAYOUTS_PER_QUESTION):
+            placed[(q["split"], LAYOUTS[(first + k * step) % len(LAYOUTS)])].append(i)
+    return placed
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("outdir", type=pathlib.Path)
     parser.add_argument("--bank-tool", default=str(ROOT / "build/tools/bank/qinglan-bank"))
     parser.add_argument("--seed", type=int, default=20261213)
+    parser.add_argument("--demo-bank", type=pathlib.Path,
+                        help="another version of resources/bank/questions.csv")
+    parser.add_argument("--bank-csv", type=pathlib.Path,
+                        help="the bank.csv of an earlier corpus instead of the demo bank")
+    parser.add_argument("--fresh", metavar="NAME",
+                        help="only a fresh held-out part of this name (absent-NAME.csv)")
+    parser.add_argument("--render-seed", type=int, default=20261214,
+                        help="the fresh part's pages, pieces and changes")
     args = parser.parse_args()
     out = args.outdir
     (out / "pages").mkdir(parents=True, exist_ok=True)
     rng = random.Random(args.seed)
 
-    bank, questions = build_questions(args.seed)
+    bank, questions = build_questions(args.seed, args.bank_csv, args.demo_bank)
+    splits = ("dev", "heldout")
+    if args.fresh:
+        questions = fresh_questions(questions, bank, args.seed, args.fresh, args.render_seed)
+        splits = (args.fresh,)
+        rng = random.Random(args.render_seed + 1)
+    lookup_bank = [lookup_loose(r["题目内容"]) for r in bank]
     write_bank(bank, out / "bank.csv")
     subprocess.run([args.bank_tool, "build", str(out / "bank.csv"), "-o", str(out / "bank.slg")],
                    check=True)
 
-    # Every question in LAYOUTS_PER_QUESTION layouts, spread evenly; pages of PER_PAGE questions
-    # of one split, so that the held-out part's pages are never opened for the dev part.
-    placed = {(s, l): [] for s in ("dev", "heldout") for l in LAYOUTS}
-    for i, q in enumerate(questions):
-        for k in range(LAYOUTS_PER_QUESTION):
-            layout = LAYOUTS[(i + k * 3) % len(LAYOUTS)]
-            placed[(q["split"], layout)].append(i)
+    # Pages of PER_PAGE questions of one split, so that the held-out part's pages are never
+    # opened for the dev part.
+    placed = place_questions(questions, splits, rng, args.fresh)
     elements = []
     page_no = 0
     for (split, layout), indices in placed.items():
@@ -461,19 +593,26 @@ def main():
         for p in range(0, len(indices), PER_PAGE):
             chunk = indices[p:p + PER_PAGE]
             page_no += 1
-            font, size = FONTS[page_no % len(FONTS)], SIZES[(page_no // 3) % len(SIZES)]
+            if args.fresh:
+                font, size = rng.choice(FONTS), rng.choice(SIZES)
+            else:
+                font, size = FONTS[page_no % len(FONTS)], SIZES[(page_no // 3) % len(SIZES)]
             name = f"{split}-{layout}-{page_no:03d}.html"
             first = rng.randint(1, 40)
             items = [(first + k, questions[i]) for k, i in enumerate(chunk)]
             subject = next((questions[i]["subject"] for i in chunk if questions[i]["subject"]), "")
             title = f"{subject or '专业技术人员继续教育'} 在线考试"
-            (out / "pages" / name).write_text(render_page(layout, title, items, rng, font, size),
-                                              encoding="utf-8")
+            widths = (600, 680, 760, 860, 960) if args.fresh else (640, 720, 800, 900)
+            (out / "pages" / name).write_text(
+                render_page(layout, title, items, rng, font, size, widths), encoding="utf-8")
             for n, q in items:
-                e = {"id": f"{name[:-5]}-q{n}", "page": name, "element": f"q{n}", "split": split,
+                eid = f"{name[:-5]}-q{n}"
+                piece = fragment_not_in_bank(q, rng, random.Random(f"{args.seed}:{eid}:piece"),
+                                             lookup_bank)
+                e = {"id": eid, "page": name, "element": f"q{n}", "split": split,
                      "layout": layout, "font": font, "size": size, "kind": q["kind"],
                      "type": q["type"], "stem": q["stem"], "options": q["options"],
-                     "expect": q["expect"], "group": q["group"], "fragment": fragment(q, rng)}
+                     "expect": q["expect"], "group": q["group"], "fragment": piece}
                 if q["kind"] == "changed":
                     e["change"] = q["change"]
                     e["original"] = q["original"]

@@ -12,14 +12,22 @@
 //    ("N questions hold this") among whose questions its own is; a stem shared by several
 //    questions must show the count line: one of them alone, as if it were the only one, is a
 //    wrong answer;
-//  - any row for an absent or changed question is a wrong answer.
+//  - any row for an absent or changed question is a wrong answer (make-corpus.py never takes a
+//    piece of one that stands in a bank question, so every such row is one).
 // "wrong, no count" counts the wrong rows shown without a count line (the user has no hint that
 // the answer may be another question's).
 //
-//   page_eval CORPUS_DIR [--split dev|heldout] [--bank FILE] [--tool QINGLAN_BANK]
+//   page_eval CORPUS_DIR [--split dev|heldout|NAME] [--bank FILE] [--tool QINGLAN_BANK]
+//
+// --split NAME reads a fresh held-out part (make-corpus.py --fresh NAME): elements.json's
+// entries of that split, copies-NAME.json and pictures-NAME.json.
 //
 // PAGE_EVAL_ONLY=copies or pictures evaluates only those; PAGE_EVAL_EVERY=N reads every N-th
 // picture only; PAGE_EVAL_MISSES=1 lists every miss and wrong answer on stderr.
+// PAGE_EVAL_READINGS=FILE keeps what the recogniser read of each picture each way, and how long
+// it took, in FILE, and reads a picture again only for a way not kept yet: a change to the
+// lookup is measured in seconds. The times then add the kept reading times to the lookups'
+// own, and the choice among readings runs on that clock; final figures are taken without it.
 #include "data/BankConnection.h"
 #include "data/BankQuery.h"
 #include "data/TDataModule1.h"
@@ -45,6 +53,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,15 +69,15 @@ QJsonDocument readDocument(const QString &path)
 // What the answer box shows for one case.
 struct Shown {
     qsizetype row = -1;
-    qsizetype matches = 0;   // more than 1: the count line shows
-    QSet<qsizetype> rows;    // every question the count line stands for (the shown one too)
-    QString how;             // exact, loose or similar
+    qsizetype matches = 0; // more than 1: the count line shows
+    QSet<qsizetype> rows;  // every question the count line stands for (the shown one too)
+    QString how;           // exact, loose or similar
 };
 
 struct Expectation {
     bool inBank = false;
     qsizetype own = -1;
-    QSet<qsizetype> group;   // the questions sharing the stem (own included)
+    QSet<qsizetype> group; // the questions sharing the stem (own included)
 };
 
 enum class Outcome { Found, NotFound, Wrong };
@@ -136,23 +145,83 @@ QString percent(int part, int whole)
 
 void printCopyRow(const QString &name, const Tally &t)
 {
-    std::printf("| %s | %d | %s | %d | %d | %d | %d | %d | %s |\n", qPrintable(name), t.bank,
-                qPrintable(percent(t.found, t.bank)), t.notFound, t.wrongBank, t.others,
-                t.answeredOthers, t.wrongNoCount,
-                t.sharedStems ? qPrintable(QStringLiteral("%1 of %2").arg(t.sharedWithCount).arg(
-                                    t.sharedStems))
-                              : "—");
+    std::printf(
+        "| %s | %d | %s | %d | %d | %d | %d | %d | %s |\n", qPrintable(name), t.bank,
+        qPrintable(percent(t.found, t.bank)), t.notFound, t.wrongBank, t.others, t.answeredOthers,
+        t.wrongNoCount,
+        t.sharedStems
+            ? qPrintable(QStringLiteral("%1 of %2").arg(t.sharedWithCount).arg(t.sharedStems))
+            : "—");
 }
 
 void printPictureRow(const QString &name, const Tally &t)
 {
-    std::printf("| %s | %d | %s | %d | %d | %d | %d | %d | %s / %s | %s / %s |\n",
-                qPrintable(name), t.bank, qPrintable(percent(t.found, t.bank)), t.notFound,
-                t.wrongBank, t.others, t.answeredOthers, t.wrongNoCount,
-                qPrintable(ms(percentile(t.msFound, 0.5))), qPrintable(ms(percentile(t.msFound, 0.9))),
+    std::printf("| %s | %d | %s | %d | %d | %d | %d | %d | %s / %s | %s / %s |\n", qPrintable(name),
+                t.bank, qPrintable(percent(t.found, t.bank)), t.notFound, t.wrongBank, t.others,
+                t.answeredOthers, t.wrongNoCount, qPrintable(ms(percentile(t.msFound, 0.5))),
+                qPrintable(ms(percentile(t.msFound, 0.9))),
                 qPrintable(ms(percentile(t.msNotFound, 0.5))),
                 qPrintable(ms(percentile(t.msNotFound, 0.9))));
 }
+
+// The recogniser's readings kept in a file (PAGE_EVAL_READINGS): what each way read of each
+// picture and how many milliseconds it took.
+class KeptReadings : public TextRecognizer {
+public:
+    KeptReadings(TesseractRecognizer &recognizer, const QString &path)
+        : m_recognizer(recognizer), m_path(path)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            m_kept = QJsonDocument::fromJson(file.readAll()).object();
+    }
+    ~KeptReadings() override { save(); }
+
+    void setPicture(const QString &name) { m_picture = name; }
+    // Milliseconds the readings served since the last call took when they were made.
+    qint64 takeKeptMs() { return std::exchange(m_keptMs, 0); }
+
+    QString read(const QImage &picture) override { return reading(picture, 0); }
+    int otherWays() const override { return m_recognizer.otherWays(); }
+    QString readOtherWay(const QImage &picture, int way) override { return reading(picture, way); }
+
+    void save()
+    {
+        if (!m_changed)
+            return;
+        QFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write %s", qPrintable(m_path));
+        file.write(QJsonDocument(m_kept).toJson(QJsonDocument::Compact));
+        m_changed = false;
+    }
+
+private:
+    QString reading(const QImage &picture, int way)
+    {
+        QJsonObject ways = m_kept.value(m_picture).toObject();
+        const QString key = QString::number(way);
+        if (!ways.contains(key)) {
+            QElapsedTimer clock;
+            clock.start();
+            const QString text =
+                way == 0 ? m_recognizer.read(picture) : m_recognizer.readOtherWay(picture, way);
+            ways.insert(key, QJsonObject{{u"text"_qs, text}, {u"ms"_qs, clock.elapsed()}});
+            m_kept.insert(m_picture, ways);
+            m_changed = true;
+        }
+        const QJsonObject kept = ways.value(key).toObject();
+        m_keptMs += kept.value(u"ms"_qs).toInteger();
+        return kept.value(u"text"_qs).toString();
+    }
+
+    TesseractRecognizer &m_recognizer;
+    QString m_path;
+    QJsonObject m_kept;
+    QString m_picture;
+    qint64 m_keptMs = 0;
+    bool m_changed = false;
+};
 
 class Evaluation {
 public:
@@ -177,9 +246,8 @@ public:
 
     qsizetype rowOf(const QJsonObject &q) const
     {
-        return m_rows.value(q.value(u"题目内容"_qs).toString() + u'\x1f' +
-                                q.value(u"选项"_qs).toString(),
-                            -2);
+        return m_rows.value(
+            q.value(u"题目内容"_qs).toString() + u'\x1f' + q.value(u"选项"_qs).toString(), -2);
     }
 
     // The input box's way: lines separated by CR LF, the lookup, and the questions the count
@@ -221,7 +289,8 @@ public:
         find.start(m_tool, {QStringLiteral("find"), m_bankPath, text, QStringLiteral("--html"),
                             path, QStringLiteral("--json")});
         if (!find.waitForFinished(60000) || find.exitCode() != 0) {
-            std::fprintf(stderr, "find --html failed: %s\n", find.readAllStandardError().constData());
+            std::fprintf(stderr, "find --html failed: %s\n",
+                         find.readAllStandardError().constData());
             return Shown{};
         }
         const QJsonDocument doc = QJsonDocument::fromJson(find.readAllStandardOutput());
@@ -267,6 +336,37 @@ public:
         const LookupResult r = m_module.ADOQuery1->lookUp(text, PasteSource::Picture);
         *elapsed = double(clock.nsecsElapsed()) / 1e6;
         *read = choice.text();
+        return shownOf(r);
+    }
+
+    // The same with kept readings: the choice runs on a clock that adds the time each kept
+    // reading took when it was made.
+    Shown readKeptPicture(const QImage &picture, KeptReadings &kept, double *elapsed, QString *read)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        kept.takeKeptMs();
+        qint64 keptMs = 0;
+        ReadingChoice choice(kept.otherWays(), [&] {
+            keptMs += kept.takeKeptMs();
+            return clock.elapsed() + keptMs;
+        });
+        while (!choice.done()) {
+            const int way = choice.nextWay();
+            const QString text = way == 0 ? kept.read(picture) : kept.readOtherWay(picture, way);
+            choice.offer(text, m_module.ADOQuery1->findsInReading(text));
+        }
+        QString text = choice.text();
+        text.replace(u'\n', QStringLiteral("\r\n"));
+        const LookupResult r = m_module.ADOQuery1->lookUp(text, PasteSource::Picture);
+        keptMs += kept.takeKeptMs();
+        *elapsed = double(clock.nsecsElapsed()) / 1e6 + double(keptMs);
+        *read = choice.text();
+        return shownOf(r);
+    }
+
+    Shown shownOf(const LookupResult &r) const
+    {
         Shown s;
         if (!r.found() || m_module.ADOQuery1->row(r.row).subject.isEmpty())
             return s;
@@ -300,15 +400,17 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2 || args[1].startsWith(u'-')) {
-        std::fputs("Usage: page_eval CORPUS_DIR [--split dev|heldout] [--bank FILE] "
+        std::fputs("Usage: page_eval CORPUS_DIR [--split dev|heldout|NAME] [--bank FILE] "
                    "[--tool QINGLAN_BANK]\n",
                    stderr);
         return 2;
     }
     const QString dir = args[1];
     const QString split = argValue(args, QStringLiteral("--split"), QStringLiteral("dev"));
-    const QString bank = argValue(args, QStringLiteral("--bank"), dir + QStringLiteral("/bank.slg"));
-    const QString tool = argValue(args, QStringLiteral("--tool"), QStringLiteral(QINGLAN_BANK_TOOL));
+    const QString bank =
+        argValue(args, QStringLiteral("--bank"), dir + QStringLiteral("/bank.slg"));
+    const QString tool =
+        argValue(args, QStringLiteral("--tool"), QStringLiteral(QINGLAN_BANK_TOOL));
     const QString only = qEnvironmentVariable("PAGE_EVAL_ONLY");
     const bool listMisses = qEnvironmentVariableIsSet("PAGE_EVAL_MISSES");
     const int every = std::max(1, qEnvironmentVariableIntValue("PAGE_EVAL_EVERY"));
@@ -332,7 +434,8 @@ int main(int argc, char **argv)
         for (const QJsonValue &g : e.value(u"group"_qs).toArray())
             x.group.insert(eval.rowOf(g.toObject()));
         if (x.own < 0)
-            qFatal("%s: the expected question is not in the bank", qPrintable(e.value(u"id"_qs).toString()));
+            qFatal("%s: the expected question is not in the bank",
+                   qPrintable(e.value(u"id"_qs).toString()));
         return x;
     };
     const auto describe = [&](const Shown &s) {
@@ -344,7 +447,7 @@ int main(int argc, char **argv)
             .arg(s.matches)
             .arg(eval.row(s.row).text, eval.row(s.row).options);
     };
-    const QStringList layouts = {u"radio"_qs, u"table"_qs, u"card"_qs,
+    const QStringList layouts = {u"radio"_qs,  u"table"_qs,    u"card"_qs,
                                  u"inline"_qs, u"anticopy"_qs, u"quiz"_qs};
 
     std::printf("Split %s, bank %s (%s)\n\n", qPrintable(split), qPrintable(bank),
@@ -357,7 +460,7 @@ int main(int argc, char **argv)
         const QStringList kinds = {u"block"_qs, u"stem"_qs, u"fragment"_qs};
         std::map<std::pair<QString, QString>, Tally> byLayout; // (flavour+kind, layout)
         std::map<QString, Tally> all;
-        int byScript = 0, copied = 0, standsInBank = 0;
+        int byScript = 0, copied = 0;
         for (const QString &id : order) {
             const QJsonObject e = elements.value(id);
             const QJsonObject c = copies.value(id).toObject();
@@ -368,15 +471,6 @@ int main(int argc, char **argv)
                     continue;
                 const QJsonObject copy = c.value(kind).toObject();
                 ++copied;
-                // A piece of a question the bank lacks may stand in a bank question as it is
-                // (or with other blanks and punctuation): finding that one is no false answer.
-                if (!x.inBank) {
-                    const Shown literal = eval.lookUpText(copy.value(u"aimed"_qs).toString());
-                    if (literal.row >= 0 && literal.how != u"similar") {
-                        ++standsInBank;
-                        continue;
-                    }
-                }
                 byScript += copy.value(u"method"_qs).toString() == u"script";
                 const bool wholeBlock = kind == u"block";
                 const auto count = [&](const QString &flavour, const Shown &s) {
@@ -385,13 +479,13 @@ int main(int argc, char **argv)
                     byLayout[{name, layout}].add(x, s, o, wholeBlock);
                     all[name].add(x, s, o, wholeBlock);
                     if (listMisses && o != Outcome::Found && (x.inBank || o == Outcome::Wrong))
-                        std::fprintf(stderr, "%s %s [%s]: %s\n--- copy\n%s\n--- expected %s\n\n",
-                                     qPrintable(id), qPrintable(name),
-                                     o == Outcome::Wrong ? "WRONG" : "not found",
-                                     qPrintable(describe(s)),
-                                     qPrintable(flavour == u"text" ? copy.value(u"text"_qs).toString()
-                                                                   : copy.value(u"aimed"_qs).toString()),
-                                     x.inBank ? qPrintable(QString::number(x.own)) : "nothing");
+                        std::fprintf(
+                            stderr, "%s %s [%s]: %s\n--- copy\n%s\n--- expected %s\n\n",
+                            qPrintable(id), qPrintable(name),
+                            o == Outcome::Wrong ? "WRONG" : "not found", qPrintable(describe(s)),
+                            qPrintable(flavour == u"text" ? copy.value(u"text"_qs).toString()
+                                                          : copy.value(u"aimed"_qs).toString()),
+                            x.inBank ? qPrintable(QString::number(x.own)) : "nothing");
                 };
                 count(u"text"_qs, eval.lookUpText(copy.value(u"text"_qs).toString()));
                 const QString html = copy.value(u"html"_qs).toString();
@@ -402,10 +496,8 @@ int main(int argc, char **argv)
                         count(u"html"_qs, *s);
             }
         }
-        std::printf("Copies: %d, selected by mouse %d, by script %d; %d copies of absent or "
-                    "changed questions left out, as the text they show stands in a bank "
-                    "question\n\n",
-                    copied, copied - byScript, byScript, standsInBank);
+        std::printf("Copies: %d, selected by mouse %d, by script %d\n\n", copied, copied - byScript,
+                    byScript);
         std::printf("| Copy | Layout | Bank cases | Found | Not found | Wrong | Absent/changed | "
                     "Answered | Wrong, no count | Shared stem with count line |\n");
         std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
@@ -425,6 +517,17 @@ int main(int argc, char **argv)
         const QJsonArray pictures =
             readDocument(dir + QStringLiteral("/pictures-%1.json").arg(split)).array();
         TesseractRecognizer recognizer;
+        const QString keptPath = qEnvironmentVariable("PAGE_EVAL_READINGS");
+        std::optional<KeptReadings> kept;
+        if (!keptPath.isEmpty())
+            kept.emplace(recognizer, keptPath);
+        const auto readOne = [&](const QString &name, const QImage &picture, double *elapsed,
+                                 QString *read) {
+            if (!kept)
+                return eval.readPicture(picture, recognizer, elapsed, read);
+            kept->setPicture(name);
+            return eval.readKeptPicture(picture, *kept, elapsed, read);
+        };
         std::map<QString, Tally> byLayout, byScale, byTheme, byFormat;
         Tally all;
         bool warm = false;
@@ -435,7 +538,8 @@ int main(int argc, char **argv)
             const QJsonObject p = v.toObject();
             const QJsonObject e = elements.value(p.value(u"id"_qs).toString());
             const Expectation x = expectation(e);
-            const QString file = dir + QStringLiteral("/pictures/") + p.value(u"picture"_qs).toString();
+            const QString file =
+                dir + QStringLiteral("/pictures/") + p.value(u"picture"_qs).toString();
             QImageReader reader(file);
             const QImage picture = reader.read();
             if (picture.isNull())
@@ -445,16 +549,19 @@ int main(int argc, char **argv)
             if (!warm) {
                 // The first picture loads the engine and its model, which the window has done
                 // by the time a user reads a second picture: not counted.
-                eval.readPicture(picture, recognizer, &elapsed, &read);
+                readOne(p.value(u"picture"_qs).toString(), picture, &elapsed, &read);
                 std::printf("First picture, loading the engine: %.0f ms\n\n", elapsed);
                 warm = true;
             }
-            const Shown s = eval.readPicture(picture, recognizer, &elapsed, &read);
+            const Shown s = readOne(p.value(u"picture"_qs).toString(), picture, &elapsed, &read);
+            if (kept && index % 20 == 0)
+                kept->save();
             const Outcome o = judge(x, s, true);
-            for (Tally *t : {&byLayout[e.value(u"layout"_qs).toString()],
-                             &byScale[QString::number(p.value(u"scale"_qs).toDouble() * 100) + u'%'],
-                             &byTheme[p.value(u"theme"_qs).toString()],
-                             &byFormat[p.value(u"format"_qs).toString()], &all}) {
+            for (Tally *t :
+                 {&byLayout[e.value(u"layout"_qs).toString()],
+                  &byScale[QString::number(p.value(u"scale"_qs).toDouble() * 100) + u'%'],
+                  &byTheme[p.value(u"theme"_qs).toString()],
+                  &byFormat[p.value(u"format"_qs).toString()], &all}) {
                 t->add(x, s, o, true);
                 (s.row >= 0 ? t->msFound : t->msNotFound).push_back(elapsed);
             }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "search/PastedText.h"
+
+class BigramIndex;
 #include "search/Question.h"
 
 // Whether a paste is one bank question and nothing else: the question's whole text stands in it
@@ -20,9 +22,13 @@
 namespace PasteExplanation {
 
 // With optionsInOrder, also whether the paste shows at least two of the row's options in the
-// row's own order, so that the page's letters are the row's.
+// row's own order, so that the page's letters are the row's; with misreadOptions, whether an
+// option was taken as the recogniser misread it (a picture's paste only). With bankPairs (the
+// loose texts' pair index), one option of a picture may hold one character read as another
+// that is no look-alike, when it makes no pair the bank's question texts hold.
 bool accountsFor(const PastedText &paste, qsizetype at, qsizetype length, const Question &row,
-                 PasteSource source, bool *optionsInOrder = nullptr);
+                 PasteSource source, bool *optionsInOrder = nullptr, bool *misreadOptions = nullptr,
+                 const BigramIndex *bankPairs = nullptr);
 // Whether the loose text holds an ideograph that no decoration is made of: a question that
 // stands in a paste only inside a longer one with such text around it is never the answer.
 bool holdsOtherWords(QStringView loose);

@@ -1,6 +1,7 @@
 #include "search/QuestionLookup.h"
 
 #include "search/LooseText.h"
+#include "search/MisreadQuestion.h"
 #include "search/PasteExplanation.h"
 #include "search/QuestionBlock.h"
 #include "search/QuestionTable.h"
@@ -9,6 +10,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -158,7 +160,7 @@ private:
 // compared with the paste unit by unit; none when there are more than `most`.
 QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, QStringView loose,
                                                const OtherWords &others,
-                                               QList<WholeQuestionIndex::Placement> placed,
+                                               std::vector<WholeQuestionIndex::Placement> &placed,
                                                qsizetype most)
 {
     std::sort(placed.begin(), placed.end(),
@@ -167,6 +169,7 @@ QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, 
     // by none of them costs only its options' length (see mayAccountFor).
     constexpr qsizetype kHolders = 16;
     QList<WholeQuestionIndex::Placement> kept;
+    QString scratch;
     for (const auto &p : placed) {
         const qsizetype end = p.at + p.length;
         const auto holders = kept.begin() + std::min(kept.size(), kHolders);
@@ -174,7 +177,7 @@ QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, 
             return q.length > p.length && q.at <= p.at && end <= q.at + q.length &&
                    (others.in(q.at, p.at) > 0 || others.in(end, q.at + q.length) > 0);
         });
-        if (inside || !index.confirms(loose, p))
+        if (inside || !index.confirms(loose, p, scratch))
             continue;
         if (kept.size() == most)
             return {};
@@ -209,17 +212,16 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
     const PastedText paste(fragment);
     if (!paste.traced || paste.loose.size() < kShortestStem)
         return false;
-    QList<WholeQuestionIndex::Placement> placed;
-    const bool complete = table.wholeQuestions().find(
-        paste.loose, kMostPlaced,
-        [&](const WholeQuestionIndex::Placement &p) { placed.append(p); });
-    if (!complete || placed.isEmpty())
+    std::vector<WholeQuestionIndex::Placement> placed;
+    const bool complete = table.wholeQuestions().find(paste.loose, kMostPlaced, placed);
+    if (!complete || placed.empty())
         return false;
     const OtherWords others(paste.loose);
     const QList<WholeQuestionIndex::Placement> candidates =
         outermost(table.wholeQuestions(), paste.loose, others, placed, kMostCandidates);
     QList<WholeQuestionIndex::Placement> explained;
     QList<WholeQuestionIndex::Placement> inOrder;
+    QList<WholeQuestionIndex::Placement> asRead;
     for (const WholeQuestionIndex::Placement &p : candidates) {
         const bool seen = std::any_of(explained.begin(), explained.end(),
                                       [&](const auto &e) { return e.row == p.row; });
@@ -227,15 +229,28 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
             continue;
         const Question row = table.row(p.row);
         bool ordered = false;
+        bool misread = false;
         if (!mayAccountFor(row, others, p) ||
-            !PasteExplanation::accountsFor(paste, p.at, p.length, row, source, &ordered))
+            !PasteExplanation::accountsFor(paste, p.at, p.length, row, source, &ordered, &misread,
+                                           &table.looseMatcher().index()))
             continue;
         explained.append(p);
         if (ordered)
             inOrder.append(p);
+        if (!misread)
+            asRead.append(p);
     }
     if (explained.isEmpty())
         return false;
+    // Questions sharing a stem differ in their options: one whose options stand in the picture
+    // as they are is the question, not one whose options it shows only as misread.
+    if (!asRead.isEmpty() && asRead.size() < explained.size()) {
+        explained = asRead;
+        inOrder.removeIf([&](const auto &p) {
+            return std::none_of(asRead.begin(), asRead.end(),
+                                [&](const auto &a) { return a.row == p.row; });
+        });
+    }
     // Two rows may hold the same options in other orders, each with the letter of its own
     // order as the answer: the page's order says whose letters the page shows.
     if (!inOrder.isEmpty())
@@ -264,6 +279,26 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
     // Found as typed but not by the literal pass: something stood around the question, if only
     // a no-break space, and the note says so.
     result->fromBlock = literal || shown.length < paste.loose.size();
+    return true;
+}
+
+// A picture's reading whose question was misread in a character or two (see MisreadQuestion):
+// found by look-alikes, and marked so.
+bool explainMisreadPicture(const QuestionTable &table, QStringView fragment, LookupResult *result)
+{
+    if (fragment.size() > longestExplained(table))
+        return false;
+    const PastedText paste(fragment);
+    if (paste.loose.size() < kShortestStem)
+        return false;
+    const MisreadQuestion::Found found = MisreadQuestion::explain(table, paste);
+    if (found.rows.isEmpty())
+        return false;
+    setChosen(found.rows, result);
+    result->kind = LookupResult::Kind::Similar;
+    result->fromBlock = found.copied.size() < paste.loose.size();
+    result->copied = found.copied;
+    result->stretch = found.stretch;
     return true;
 }
 
@@ -308,6 +343,8 @@ LookupResult QuestionLookup::run(const QuestionTable &table, const QString &frag
         return result;
     }
     if (explainPaste(table, fragment, source, &result))
+        return result;
+    if (source == PasteSource::Picture && explainMisreadPicture(table, fragment, &result))
         return result;
 
     const QuestionBlock block = QuestionBlock::read(QStringView(fragment).left(blockReach(table)));

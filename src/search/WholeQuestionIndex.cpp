@@ -1,6 +1,7 @@
 #include "search/WholeQuestionIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace {
@@ -66,8 +67,7 @@ WholeQuestionIndex::WholeQuestionIndex(std::shared_ptr<const IndexTexts> looseTe
         return ba != bb ? ba < bb : a.row > b.row; // the newest question first, as elsewhere
     });
     m_bucketStart.assign(buckets + 1, 0);
-    for (auto *column : {&m_prefixCheck, &m_wholeCheck, &m_length, &m_rows})
-        column->reserve(entries.size());
+    m_listed.reserve(entries.size());
     const std::size_t filterBits = buckets << kFilterBitsPerRowLog2;
     m_filter.assign(filterBits / 64, 0);
     const auto shortRows = std::count_if(entries.begin(), entries.end(),
@@ -77,10 +77,7 @@ WholeQuestionIndex::WholeQuestionIndex(std::shared_ptr<const IndexTexts> looseTe
     m_shortFilter.assign(shortBits / 64, 0);
     for (const Entry &e : entries) {
         ++m_bucketStart[bucketOf(e.prefix) + 1];
-        m_prefixCheck.push_back(quint32(e.prefix));
-        m_wholeCheck.push_back(e.whole);
-        m_length.push_back(e.length);
-        m_rows.push_back(e.row);
+        m_listed.push_back({quint32(e.prefix), e.whole, e.length, e.row});
         std::vector<quint64> &filter = e.length < kPrefix ? m_shortFilter : m_filter;
         const quint64 slot = filterSlot(e.prefix, filter.size() * 64);
         filter[slot / 64] |= quint64(1) << (slot % 64);
@@ -89,13 +86,46 @@ WholeQuestionIndex::WholeQuestionIndex(std::shared_ptr<const IndexTexts> looseTe
         m_bucketStart[b + 1] += m_bucketStart[b];
 }
 
-bool WholeQuestionIndex::find(QStringView looseText, qsizetype mostFound,
-                              const std::function<void(const Placement &)> &visit) const
+void WholeQuestionIndex::probePositions(const char16_t *units, qsizetype n, qsizetype from,
+                                        qsizetype to, std::vector<Probe> &probes) const
 {
-    if (m_rows.empty())
-        return true;
+    // The prefix hashes of lengths kShortest to kPrefix at each position, computed first so that
+    // the large filter's words are fetched for the whole batch before any is read.
+    constexpr qsizetype kLengths = kPrefix - kShortest + 1;
+    std::array<std::array<quint64, kLengths>, kBatch> hashes;
     const std::size_t filterBits = m_filter.size() * 64;
     const std::size_t shortBits = m_shortFilter.size() * 64;
+    for (qsizetype at = from; at < to; ++at) {
+        quint64 prefix = kOffset;
+        const qsizetype reach = std::min(kPrefix, n - at);
+        for (qsizetype k = 0; k < reach; ++k) {
+            prefix = step(prefix, units[at + k]);
+            if (k + 1 >= kShortest)
+                hashes[at - from][k + 1 - kShortest] = prefix;
+        }
+        if (reach == kPrefix)
+            __builtin_prefetch(&m_filter[filterSlot(prefix, filterBits) / 64]);
+    }
+    for (qsizetype at = from; at < to; ++at) {
+        const qsizetype reach = std::min(kPrefix, n - at);
+        for (qsizetype length = kShortest; length <= reach; ++length) {
+            const quint64 prefix = hashes[at - from][length - kShortest];
+            const bool whole = length < kPrefix;
+            const quint64 slot = filterSlot(prefix, whole ? shortBits : filterBits);
+            if (!((whole ? m_shortFilter : m_filter)[slot / 64] >> (slot % 64) & 1))
+                continue;
+            const quint64 bucket = bucketOf(prefix);
+            __builtin_prefetch(&m_bucketStart[bucket]);
+            probes.push_back({at, length, prefix, bucket});
+        }
+    }
+}
+
+bool WholeQuestionIndex::find(QStringView looseText, qsizetype mostFound,
+                              std::vector<Placement> &placed) const
+{
+    if (m_listed.empty())
+        return true;
     const char16_t *units = looseText.utf16();
     const qsizetype n = looseText.size();
     // Prefix sums of the polynomial hash, and the powers of its base.
@@ -110,48 +140,45 @@ bool WholeQuestionIndex::find(QStringView looseText, qsizetype mostFound,
     };
     qsizetype found = 0;
     qsizetype scanned = 0;
-    for (qsizetype at = 0; at + kShortest <= n; ++at) {
-        quint64 prefix = kOffset;
-        const qsizetype reach = std::min(kPrefix, n - at);
-        for (qsizetype k = 0; k < reach; ++k) {
-            prefix = step(prefix, units[at + k]);
-            if (k + 1 < kShortest)
-                continue;
-            const bool whole = k + 1 < kPrefix;
-            const quint64 slot = filterSlot(prefix, whole ? shortBits : filterBits);
-            if (!((whole ? m_shortFilter : m_filter)[slot / 64] >> (slot % 64) & 1))
-                continue;
-            const quint64 bucket = bucketOf(prefix);
-            const quint32 end = m_bucketStart[bucket + 1];
-            scanned += end - m_bucketStart[bucket];
-            if (scanned > kMostScanned)
-                return false;
-            for (quint32 i = m_bucketStart[bucket]; i < end; ++i) {
-                const qsizetype length = m_length[i];
+    std::vector<Probe> probes;
+    for (qsizetype from = 0; from + kShortest <= n; from += kBatch) {
+        probes.clear();
+        probePositions(units, n, from, std::min(from + kBatch, n - kShortest + 1), probes);
+        for (Probe &p : probes) {
+            p.begin = m_bucketStart[p.bucket];
+            p.end = m_bucketStart[p.bucket + 1];
+            scanned += p.end - p.begin;
+            if (p.begin < p.end)
+                __builtin_prefetch(&m_listed[p.begin]);
+        }
+        if (scanned > kMostScanned)
+            return false;
+        for (const Probe &p : probes) {
+            for (quint32 i = p.begin; i < p.end; ++i) {
+                const Listed &q = m_listed[i];
+                const qsizetype length = q.length;
                 // A question shorter than the prefix is listed under all of it: only the probe
                 // of its own length can be it.
-                if (m_prefixCheck[i] != quint32(prefix) || std::min(length, kPrefix) != k + 1 ||
-                    length > n - at || m_wholeCheck[i] != stretchHash(at, length))
+                if (q.prefixCheck != quint32(p.prefix) || std::min(length, kPrefix) != p.length ||
+                    length > n - p.at || q.wholeCheck != stretchHash(p.at, length))
                     continue;
                 if (++found > mostFound)
                     return false;
-                visit({qsizetype(m_rows[i]), at, length});
+                placed.push_back({qsizetype(q.row), p.at, length});
             }
         }
     }
     return true;
 }
 
-bool WholeQuestionIndex::confirms(QStringView looseText, const Placement &placement) const
+bool WholeQuestionIndex::confirms(QStringView looseText, const Placement &placement,
+                                  QString &scratch) const
 {
-    QString scratch;
     return looseText.mid(placement.at, placement.length) == m_texts->text(placement.row, scratch);
 }
 
 std::size_t WholeQuestionIndex::bytes() const
 {
-    return (m_bucketStart.capacity() + m_prefixCheck.capacity() + m_wholeCheck.capacity() +
-            m_length.capacity() + m_rows.capacity()) *
-               sizeof(quint32) +
+    return m_bucketStart.capacity() * sizeof(quint32) + m_listed.capacity() * sizeof(Listed) +
            (m_filter.capacity() + m_shortFilter.capacity()) * sizeof(quint64);
 }

@@ -2,9 +2,9 @@
 
 #include "search/IndexTexts.h"
 
+#include <QString>
 #include <QStringView>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,29 +31,50 @@ public:
         qsizetype at;     // where the question's loose text starts in the searched text
         qsizetype length; // its loose length
     };
-    // Calls visit for every question whose hashes place it in `looseText`; false, after at most
-    // `mostFound` questions, when there are more (the caller then answers nothing rather than
-    // part of the truth), or when more than kMostScanned listed questions begin alike at the
-    // text's positions.
-    bool find(QStringView looseText, qsizetype mostFound,
-              const std::function<void(const Placement &)> &visit) const;
-    // Whether the question placed is really there.
-    bool confirms(QStringView looseText, const Placement &placement) const;
+    // Appends to `placed`, in the order of the text's positions, every question whose hashes
+    // place it in `looseText`; false, after at most `mostFound` questions, when there are more
+    // (the caller then answers nothing rather than part of the truth), or when more than
+    // kMostScanned listed questions begin alike at the text's positions.
+    bool find(QStringView looseText, qsizetype mostFound, std::vector<Placement> &placed) const;
+    // Whether the question placed is really there; `scratch` is the caller's, kept across calls
+    // so that confirming hundreds of placements allocates once.
+    bool confirms(QStringView looseText, const Placement &placement, QString &scratch) const;
 
     std::size_t bytes() const;
 
 private:
     static constexpr qsizetype kMostScanned = 200'000;
+    // Positions probed together: their filter words and buckets are fetched from memory at once,
+    // rather than one after the other (a bank of a million rows holds its index far outside the
+    // cache).
+    static constexpr qsizetype kBatch = 32;
 
     quint64 bucketOf(quint64 hash) const { return (hash * 0x9E3779B97F4A7C15ull) >> m_shift; }
 
     std::shared_ptr<const IndexTexts> m_texts;
     int m_shift = 64;
-    std::vector<quint32> m_bucketStart; // buckets + 1 offsets into the arrays below
-    std::vector<quint32> m_prefixCheck; // the prefix hash's low half
-    std::vector<quint32> m_wholeCheck;  // the whole text's hash, low half
-    std::vector<quint32> m_length;
-    std::vector<quint32> m_rows;
+    // What a bucket lists of each question, in 16 bytes: a probe reads one cache line for its
+    // bucket's start and one for its questions, not one per column.
+    struct Listed {
+        quint32 prefixCheck; // the prefix hash's low half
+        quint32 wholeCheck;  // the whole text's hash, low half
+        quint32 length;
+        quint32 row;
+    };
+    // A prefix of the searched text that passed the filter, waiting for its bucket to be read.
+    struct Probe {
+        qsizetype at;
+        qsizetype length;
+        quint64 prefix;
+        quint64 bucket;
+        quint32 begin = 0; // the bucket's questions in m_listed
+        quint32 end = 0;
+    };
+    void probePositions(const char16_t *units, qsizetype n, qsizetype from, qsizetype to,
+                        std::vector<Probe> &probes) const;
+
+    std::vector<quint32> m_bucketStart; // buckets + 1 offsets into m_listed
+    std::vector<Listed> m_listed;
     std::vector<quint64> m_filter; // one bit per filter slot of the prefix hashes
     // The same for the questions shorter than the prefix, probed at 4 of the 5 lengths: they are
     // few, so their bits stay in the cache.

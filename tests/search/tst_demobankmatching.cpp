@@ -1,8 +1,7 @@
 // The demo bank as shipped: questions absent from it get no answer from the tolerant passes, and
 // a question copied the way pages show it (a number in front, other punctuation, a wrapped
 // line) finds the row an exact copy finds. Guards the passes' thresholds against the real texts.
-#include "BankCsvReader.h"
-#include "WrittenBank.h"
+#include "DemoBank.h"
 
 #include "data/AnswerLines.h"
 #include "data/BankConnection.h"
@@ -17,11 +16,6 @@
 #include <QTest>
 
 namespace {
-
-QString sourceFile(const QString &relative)
-{
-    return qEnvironmentVariable("QINGLAN_SOURCE_DIR") + u'/' + relative;
-}
 
 // Full-width and ASCII punctuation swapped, as another page would show it.
 QString otherWidth(const QString &text)
@@ -46,15 +40,8 @@ class TestDemoBankMatching : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        const QVector<BankRecord> records =
-            BankCsvReader::readFile(sourceFile("resources/bank/questions.csv"));
+        const QVector<BankRecord> records = DemoBank::open(m_dir, m_connection);
         QVERIFY(!records.isEmpty());
-        const QString path = m_dir.filePath("demo.slg");
-        QVERIFY(WrittenBank::write(path, records));
-        m_connection.setFileName(path);
-        m_connection.Open();
-        QVERIFY(m_connection.table());
         for (const BankRecord &r : records)
             m_texts << r.text;
     }
@@ -62,7 +49,7 @@ private slots:
     void absentQuestionGetsNoAnswer_data()
     {
         QTest::addColumn<QString>("input");
-        QFile file(sourceFile("tests/search/not_in_bank.txt"));
+        QFile file(DemoBank::sourceFile("tests/search/not_in_bank.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         int line = 0;
         for (const QString &text : QString::fromUtf8(file.readAll()).split(u'\n')) {
@@ -88,7 +75,7 @@ private slots:
     void absentPiecesGetNoTolerantAnswer()
     {
         const QuestionTable *table = m_connection.table();
-        QFile file(sourceFile("tests/search/not_in_bank.txt"));
+        QFile file(DemoBank::sourceFile("tests/search/not_in_bank.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         int tried = 0;
         for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {

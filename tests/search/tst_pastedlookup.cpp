@@ -2,8 +2,7 @@
 // it, looked up in the demo bank: the text the page shows finds the question, marked as found
 // that way; a question the bank lacks, or one whose meaning the copy changes, still gets no
 // answer, and then the grey line that points to 截图识题.
-#include "BankCsvReader.h"
-#include "WrittenBank.h"
+#include "DemoBank.h"
 
 #include "data/AnswerLines.h"
 #include "data/BankConnection.h"
@@ -16,15 +15,10 @@
 
 namespace {
 
-QString sourceFile(const QString &relative)
-{
-    return qEnvironmentVariable("QINGLAN_SOURCE_DIR") + u'/' + relative;
-}
-
 // A saved flavour of a real copy; the plain text as the input box gives it to the lookup.
 QString page(const QString &name)
 {
-    QFile file(sourceFile("tests/search/pages/" + name));
+    QFile file(DemoBank::sourceFile("tests/search/pages/" + name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QString text = QString::fromUtf8(file.readAll());
@@ -41,15 +35,8 @@ class TestPastedLookup : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        const QVector<BankRecord> records =
-            BankCsvReader::readFile(sourceFile("resources/bank/questions.csv"));
+        const QVector<BankRecord> records = DemoBank::open(m_dir, m_connection);
         QVERIFY(!records.isEmpty());
-        const QString path = m_dir.filePath("demo.slg");
-        QVERIFY(WrittenBank::write(path, records));
-        m_connection.setFileName(path);
-        m_connection.Open();
-        QVERIFY(m_connection.table());
     }
 
     void pasteWithItsPage_data();

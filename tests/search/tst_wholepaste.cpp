@@ -39,6 +39,36 @@ QList<Question> smallBank()
         {"保密", "国家秘密的密级分为(  )三级。",
          "机密、秘密、公开;绝密、机密、秘密;绝密、秘密、内部", "B"}, // 12
         {"标准", "标准的复审周期一般不超过五年。", "", "正确"},      // 13: no options stored
+        // Questions of the pages photographed for the picture cases.
+        {"网络", "个人信息保护的基本原则包括（  ）。",
+         "\"告知同意\",\"最小必要\",\"公开透明\",\"无限期保存\"", "abc"},                    // 14
+        {"保密", "任何组织和个人都有保守国家秘密的义务。", "", "正确"},                      // 15
+        {"团队", "高效团队的特征不包括（ ）。", "目标明确;相互信任;各自为政;良好沟通", "C"}, // 16
+        {"团队", "高效团队的特征不包括(  )。", "角色清晰;分工不明;有效领导;共同承诺", "B"},  // 17
+        {"法治", "依法治国、依法执政、依法行政共同推进，法治国家、法治政府、(    )一体建设。",
+         "法治社会;法治经济;法治文化;法治城市", "A"},                                        // 18
+        {"职业", "职业倦怠的核心表现是（ ）。", "情绪衰竭,收入增加,职位晋升,知识更新", "A"}, // 19
+        {"数字", "下列不属于新型基础设施的是（ ）。",
+         "A：传统砖瓦窑，B：5G基站，C：数据中心，D：工业互联网", "A"}, // 20
+        {"法治", "国家机关工作人员就职时应当依照法律规定公开进行（ ）。", "宪法宣誓,述职,体检,公示",
+         "A"},                                                                            // 21
+        {"创新", "创新思维的基本特征包括(   )。", "新颖性;灵活性;独创性;保守性", "ABC"},  // 22
+        {"职业", "终身学习是专业技术人员适应职业变化的重要途径。", "正确，错误", "正确"}, // 23
+        {"网络", "IPv6地址的长度为（ ）位。", "32;64;128;256", "C"},                      // 24
+        {"数字", "区块链技术具有去中心化、不可篡改、可追溯等特点。", "", "正确"},         // 25
+        {"网络", "数据出境安全评估属于网信部门的职责。", "正确;错误", "正确"},            // 26
+        {"标准", "企业标准的技术要求不得高于推荐性国家标准。", "正确，错误", "错误"},     // 27
+        {"团队", "团队成员的个性越相似，团队创新能力就越强。", "正确，错误", "错误"},     // 28
+        {"团队", "“1+1>2”体现的是团队的（ ）。", "A :协同效应 B :从众效应 C :马太效应 D :鲶鱼效应",
+         "A"},                                                                            // 29
+        {"物理", "一定质量的气体温度升高时（ ）。", "压强增大;体积不变;分子数增加", "A"}, // 30
+        // Its text holds the pair 宣传: 宣传 read for 宣誓 may be another word.
+        {"网络", "国家网络安全宣传周的主题是（ ）。", "网络安全为人民;网络安全靠技术", "A"}, // 31
+        {"心理", "下列属于心理健康标准的是（ ）。",
+         "能保持良好的人际关系;从不产生消极情绪;对任何事都无所谓;回避一切压力", "A"}, // 32
+        {"心理", "下列属于心理健康标准的是(  )。",
+         "长期情绪低落;对自己有恰当的评价;过度依赖他人;经常失眠焦虑", "B"}, // 33
+        {"科技", "云计算的服务模式主要有IaaS、PaaS和____。", "", "SaaS"},   // 34
     };
 }
 
@@ -192,6 +222,167 @@ private slots:
             reached.append(next);
         }
         QCOMPARE(reached.size(), qsizetype(matches));
+    }
+
+    // Text the recogniser read from pictures of whole questions on exam pages (bench/pages),
+    // each layout, as 截图识题 looks it up: the question's own text stands in it whole, and
+    // the rest is its options, misread now and then, the page's decorations and the marks the
+    // recogniser makes of radio buttons, check boxes and cell borders. The same reading with
+    // its meaning changed gets the guidance. row -1: the guidance lines.
+    // kind: how the question was found; Similar when its own text was misread, which the
+    // answer box marks.
+    void picture_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<LookupResult::Kind>("kind");
+        const auto asRead = LookupResult::Kind::Exact;
+        const auto byLookalikes = LookupResult::Kind::Similar;
+
+        const QString checkBoxes = QStringLiteral(
+            "8.个人信息保护的基本原则包括()。\n口A.告知同意\n口B.最小必要\n口C.公开透明\n口D."
+            "无限期保存");
+        QTest::newRow("radio: check boxes read as 口") << checkBoxes << 14 << asRead;
+        const QString radios =
+            QStringLiteral("9.终身学习是专业技术人员适应职业变化的重要途径。\n外和.正确\n辐B.错误");
+        QTest::newRow("radio: buttons and letters read as Chinese") << radios << 23 << asRead;
+        const QString cells = QStringLiteral(
+            "31高效团队的特征不包括( )。（2分）\nA角色清晰B分工不明\nC有效领导D共同承诺");
+        QTest::newRow("table: the cell's number glued to the question, two options a line")
+            << cells << 17 << asRead;
+        const QString numberRead = QStringLiteral(
+            "寺依法治国、依法执政、依法行政共同推进，法治国家、法治政府、( )一体\n建设。（3分）\n"
+            "A.法治社会\nB.法治经济\nC.法治文化\nD.法治城市");
+        QTest::newRow("table: the cell's number read as a character") << numberRead << 18 << asRead;
+        const QString card = QStringLiteral("【单选题】3分\n第16题职业倦怠的核心表现是( )。\nA.人"
+                                            "情绪衰竭\nB.收入增加\nC.职位晋升\nD.知识更新");
+        QTest::newRow("card: badge line, a stray character before an option")
+            << card << 19 << asRead;
+        const QString misread = QStringLiteral(
+            "【单选题】3分\n39.下列不属于新型基础设施的是( )。\nA.A:传统砖瓦富\nB.B: "
+            "5G基站\nC.C:数据中心\nD.D:工业互联网");
+        QTest::newRow("card: a look-alike misread in an option") << misread << 20 << asRead;
+        const QString inlineOptions = QStringLiteral(
+            "23.国家机关工作人员就职时应当依照法律规定公开进行)。\nA宪法宣暂B述职5体检D公示");
+        QTest::newRow("inline: a misread letter and option") << inlineOptions << 21 << asRead;
+        const QString anticopy = QStringLiteral(
+            "20、单选题IPv6地址的长度为〈()位。3分\n@A、32\n旬B、64\nO C、128\nO D、256");
+        QTest::newRow("quiz: label and score around the question, marks before options")
+            << anticopy << 24 << asRead;
+        const QString quiz =
+            QStringLiteral("42、判断题任何组织和个人都有保守国家秘密的义务。1分\n日正确\n四错误");
+        QTest::newRow("quiz: true or false behind marks read as 日 and 四") << quiz << 15 << asRead;
+        const QString labelAfter = QStringLiteral(
+            "21、创新思维的基本特征包括( )。多选题\n上A、新颖性\n四B、灵活性\n四C、独创性\n罩D、"
+            "保守性");
+        QTest::newRow("quiz: label after the question, four marks") << labelAfter << 22 << asRead;
+
+        const QString misreadQuestion = QStringLiteral(
+            "11、判断题区块链技术具有去中心化、不可自改、可追溯等特点。2分\n外正确名错误");
+        QTest::newRow("quiz: the question misread by a look-alike")
+            << misreadQuestion << 25 << byLookalikes;
+        const QString strayInQuestion = QStringLiteral(
+            "【判断题】2分\n第40题数据出境安全评估属于网信和部门的职责。\nA.正确\nB.错误");
+        QTest::newRow("card: a stray character read into the question")
+            << strayInQuestion << 26 << byLookalikes;
+        QTest::newRow("quiz: marks between true and false on one line")
+            << QStringLiteral(
+                   "33、判断题”2分\n企业标准的技术要求不得高于推荐性国家标准。\n目正确目错误")
+            << 27 << asRead;
+        QTest::newRow("card: badge and score misread on the line above")
+            << QStringLiteral("【判断题】劳值:5\n13，团队成员的个性越相似，团队创新能力就越强。\nA."
+                              "正确\nB.错误")
+            << 28 << asRead;
+        const QString oneOptionMisread = QStringLiteral(
+            "第36题“1+1>2”体现的是团队的〈《)。\nA协同效应B从众效应C马太效应D答鱼效应");
+        QTest::newRow("inline: one character of one option read as another")
+            << oneOptionMisread << 29 << asRead;
+        QTest::newRow("table: a number word read before an option of digits")
+            << QStringLiteral("22，【单选题】绝密级国家秘密的保密期限'除另有规定外，一般不超过《}》"
+                              "年。（3分）\n丰10\nB: 20\nC 30\n六50")
+            << 0 << asRead;
+        const QString gas = QStringLiteral(
+            "5.一定质量的气体温度升高时( )。\n口A.压强增大\n口B.体积不变\n口C.分子数增加");
+        QTest::newRow("radio: check boxes before options") << gas << 30 << asRead;
+
+        QTest::newRow("quiz: a score of one point read as !分, one letter missing")
+            << QStringLiteral("15、单选题下列属于心理健康标准的是( )。!分\n8长期情绪低落B对自己有"
+                              "恰当的评价过度依赖他人0经常失眠焦虑")
+            << 33 << asRead;
+        const QString latin = QStringLiteral("15.云计算的服务模式主要有laaS、PaaS和_ _。");
+        QTest::newRow("inline: a capital I read as l") << latin << 34 << byLookalikes;
+
+        // The same readings with their meaning changed.
+        QTest::newRow("another Latin letter")
+            << QString(latin).replace(QStringLiteral("PaaS"), QStringLiteral("SaaS")) << -1
+            << asRead;
+        QTest::newRow("question misread by a character that is no look-alike")
+            << QString(misreadQuestion).replace(QStringLiteral("可追溯"), QStringLiteral("难追溯"))
+            << -1 << asRead;
+        QTest::newRow("negation read into the question")
+            << QString(strayInQuestion)
+                   .replace(QStringLiteral("评估属于"), QStringLiteral("评估不属于"))
+            << -1 << asRead;
+        QTest::newRow("option with one half of an opposite for the other")
+            << QString(gas).replace(QStringLiteral("压强增大"), QStringLiteral("压强减大")) << -1
+            << asRead;
+        QTest::newRow("two options each with another character")
+            << QString(oneOptionMisread).replace(QStringLiteral("从众"), QStringLiteral("从仆"))
+            << -1 << asRead;
+        QTest::newRow("a two-character option with another character")
+            << QString(inlineOptions).replace(QStringLiteral("述职"), QStringLiteral("述耳")) << -1
+            << asRead;
+        QTest::newRow("a short option more, between two of the row's")
+            << QString(checkBoxes)
+                   .replace(QStringLiteral("口B.最小必要"),
+                            QStringLiteral("口B.其他\n口C.最小必要"))
+            << -1 << asRead;
+        QTest::newRow("negation before an option")
+            << QString(checkBoxes).replace(QStringLiteral("A.告知"), QStringLiteral("A.不告知"))
+            << -1 << asRead;
+        QTest::newRow("number word glued to an option")
+            << QString(labelAfter)
+                   .replace(QStringLiteral("B、灵活性"), QStringLiteral("B、三灵活性"))
+            << -1 << asRead;
+        QTest::newRow("a short option more, between two of the row's")
+            << QString(checkBoxes)
+                   .replace(QStringLiteral("口B.最小必要"),
+                            QStringLiteral("口B.其他\n口C.最小必要"))
+            << -1 << asRead;
+        QTest::newRow("changed number in an option")
+            << QString(anticopy).replace(QStringLiteral("256"), QStringLiteral("512")) << -1
+            << asRead;
+        QTest::newRow("digit put inside a number option")
+            << QString(anticopy).replace(QStringLiteral("128"), QStringLiteral("1208")) << -1
+            << asRead;
+        QTest::newRow("negation dropped from the question")
+            << QString(cells).replace(QStringLiteral("不包括"), QStringLiteral("包括")) << -1
+            << asRead;
+        QTest::newRow("an option read as another word the bank holds")
+            << QString(inlineOptions).replace(QStringLiteral("宣暂"), QStringLiteral("宣传")) << -1
+            << asRead;
+        QTest::newRow("an option of another question")
+            << QString(card).replace(QStringLiteral("知识更新"), QStringLiteral("角色清晰")) << -1
+            << asRead;
+        QTest::newRow("question inside a longer one behind a stray character")
+            << QString(quiz).replace(QStringLiteral("判断题任何"), QStringLiteral("判断题从今任何"))
+            << -1 << asRead;
+        QTest::newRow("number before a question that a number belongs to")
+            << QStringLiteral("3位IPv6地址的长度为〈()位。\nA、32\nB、64\nC、128\nD、256") << -1
+            << asRead;
+    }
+    void picture()
+    {
+        QFETCH(QString, read);
+        QFETCH(int, row);
+        QFETCH(LookupResult::Kind, kind);
+        const LookupResult result =
+            QuestionLookup::run(*m_table, lookupFragment(read), PasteSource::Picture);
+        QCOMPARE(result.row, qsizetype(row));
+        if (row < 0)
+            return;
+        QCOMPARE(result.matches, qsizetype(1));
+        QCOMPARE(result.kind == LookupResult::Kind::Similar, kind == LookupResult::Kind::Similar);
     }
 
     // A literal copy of a question no other one shares looks exactly as before: no note, no
