@@ -6,8 +6,9 @@
 #ifdef Q_OS_WIN
 #include <QDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <io.h>
-#include <windows.h>
 #else
 #include <cerrno>
 #include <cstdio>
@@ -98,13 +99,13 @@ bool PlainFile::sameFile(const QString &first, const QString &second)
 bool PlainFile::moveToNewName(const QString &from, const QString &to)
 {
 #ifdef Q_OS_WIN
-    // Without MOVEFILE_REPLACE_EXISTING the move fails on any name already taken, a reparse
-    // point included; called directly, GetLastError() then says why (QFile::rename would try a
-    // copy after a failed move and overwrite the reason).
+    // The C library's rename moves without replacing: it fails on any name already taken, a
+    // reparse point included, and leaves the system's own error code in _doserrno (QFile::rename
+    // would try a copy after a failed move and lose the reason).
     const QString source = QDir::toNativeSeparators(from);
     const QString target = QDir::toNativeSeparators(to);
-    return ::MoveFileExW(reinterpret_cast<const wchar_t *>(source.utf16()),
-                         reinterpret_cast<const wchar_t *>(target.utf16()), 0) != 0;
+    return ::_wrename(reinterpret_cast<const wchar_t *>(source.utf16()),
+                      reinterpret_cast<const wchar_t *>(target.utf16())) == 0;
 #else
     const QByteArray source = nativePath(from);
     const QByteArray target = nativePath(to);
@@ -142,7 +143,7 @@ bool PlainFile::syncToDisk(QFile &file)
 int PlainFile::lastError()
 {
 #ifdef Q_OS_WIN
-    return int(::GetLastError());
+    return int(_doserrno);
 #else
     return errno;
 #endif
@@ -151,8 +152,9 @@ int PlainFile::lastError()
 int PlainFile::folderErrorCode()
 {
 #ifdef Q_OS_WIN
-    // What CreateFile answers for the name of a folder.
-    return ERROR_ACCESS_DENIED;
+    // ERROR_ACCESS_DENIED, what CreateFile answers for the name of a folder (the system's
+    // header belongs to src/platform).
+    return 5;
 #else
     return EISDIR;
 #endif
@@ -161,7 +163,7 @@ int PlainFile::folderErrorCode()
 int PlainFile::nameTakenErrorCode()
 {
 #ifdef Q_OS_WIN
-    return ERROR_ALREADY_EXISTS;
+    return 183; // ERROR_ALREADY_EXISTS
 #else
     return EEXIST;
 #endif

@@ -34,8 +34,8 @@ bool sameFile(const QString &first, const QString &second);
 // lastError() says why.
 bool moveToNewName(const QString &from, const QString &to);
 
-// The system's code of the last failed call (errno; GetLastError() on Windows), for
-// qt_error_string(), which reads the one or the other by platform.
+// The system's code of the last failed call of this file (errno; on Windows the system's own
+// error code), for qt_error_string(), which reads the one or the other by platform.
 int lastError();
 
 // The codes qt_error_string() words as "is a folder" and "the name is taken" on this system.
