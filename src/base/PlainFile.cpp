@@ -1,5 +1,7 @@
 #include "base/PlainFile.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,6 +27,25 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(path);
 }
 #endif
+
+// Reads to the end in small pieces, giving up past `maxBytes`. QIODevice::read(maxBytes + 1)
+// would allocate the whole bound up front (256 MB for the settings file) on every read.
+std::optional<QByteArray> readBounded(QFile &file, qint64 expectedBytes, qint64 maxBytes)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min(expectedBytes, maxBytes) + 1));
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 got = file.read(chunk, sizeof chunk);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return bytes;
+        bytes.append(chunk, qsizetype(got));
+        if (bytes.size() > maxBytes)
+            return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -58,10 +79,7 @@ std::optional<QByteArray> PlainFile::readWhole(const QString &path, qint64 maxBy
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
         return std::nullopt;
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
-        return std::nullopt;
-    return bytes;
+    return readBounded(file, file.size(), maxBytes);
 #else
     // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
     const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -74,10 +92,7 @@ std::optional<QByteArray> PlainFile::readWhole(const QString &path, qint64 maxBy
         ::close(fd);
         return std::nullopt;
     }
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
-        return std::nullopt;
-    return bytes;
+    return readBounded(file, st.st_size, maxBytes);
 #endif
 }
 
