@@ -6,6 +6,10 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
 #include <io.h>
 #else
 #include <cerrno>
@@ -110,9 +114,13 @@ bool PlainFile::sameFile(const QString &first, const QString &second)
 bool PlainFile::moveToNewName(const QString &from, const QString &to)
 {
 #ifdef Q_OS_WIN
-    // Qt moves with MoveFileEx without MOVEFILE_REPLACE_EXISTING, which fails on any name
-    // already taken, a reparse point included.
-    return QFile::rename(from, to);
+    // The C library's rename moves without replacing: it fails on any name already taken, a
+    // reparse point included, and leaves the system's own error code in _doserrno (QFile::rename
+    // would try a copy after a failed move and lose the reason).
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(to);
+    return ::_wrename(reinterpret_cast<const wchar_t *>(source.utf16()),
+                      reinterpret_cast<const wchar_t *>(target.utf16())) == 0;
 #else
     const QByteArray source = nativePath(from);
     const QByteArray target = nativePath(to);
@@ -144,5 +152,34 @@ bool PlainFile::syncToDisk(QFile &file)
     return file.handle() < 0 || _commit(file.handle()) == 0;
 #else
     return ::fsync(file.handle()) == 0;
+#endif
+}
+
+int PlainFile::lastError()
+{
+#ifdef Q_OS_WIN
+    return int(_doserrno);
+#else
+    return errno;
+#endif
+}
+
+int PlainFile::folderErrorCode()
+{
+#ifdef Q_OS_WIN
+    // ERROR_ACCESS_DENIED, what CreateFile answers for the name of a folder (the system's
+    // header belongs to src/platform).
+    return 5;
+#else
+    return EISDIR;
+#endif
+}
+
+int PlainFile::nameTakenErrorCode()
+{
+#ifdef Q_OS_WIN
+    return 183; // ERROR_ALREADY_EXISTS
+#else
+    return EEXIST;
 #endif
 }
