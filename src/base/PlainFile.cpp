@@ -1,9 +1,15 @@
 #include "base/PlainFile.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
 #include <io.h>
 #else
 #include <cerrno>
@@ -21,6 +27,25 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(path);
 }
 #endif
+
+// Reads to the end in small pieces, giving up past `maxBytes`. QIODevice::read(maxBytes + 1)
+// would allocate the whole bound up front (256 MB for the settings file) on every read.
+std::optional<QByteArray> readBounded(QFile &file, qint64 expectedBytes, qint64 maxBytes)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min(expectedBytes, maxBytes) + 1));
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 got = file.read(chunk, sizeof chunk);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return bytes;
+        bytes.append(chunk, qsizetype(got));
+        if (bytes.size() > maxBytes)
+            return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -54,10 +79,7 @@ std::optional<QByteArray> PlainFile::readWhole(const QString &path, qint64 maxBy
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
         return std::nullopt;
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
-        return std::nullopt;
-    return bytes;
+    return readBounded(file, file.size(), maxBytes);
 #else
     // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
     const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -70,10 +92,7 @@ std::optional<QByteArray> PlainFile::readWhole(const QString &path, qint64 maxBy
         ::close(fd);
         return std::nullopt;
     }
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
-        return std::nullopt;
-    return bytes;
+    return readBounded(file, st.st_size, maxBytes);
 #endif
 }
 
@@ -95,9 +114,13 @@ bool PlainFile::sameFile(const QString &first, const QString &second)
 bool PlainFile::moveToNewName(const QString &from, const QString &to)
 {
 #ifdef Q_OS_WIN
-    // Qt moves with MoveFileEx without MOVEFILE_REPLACE_EXISTING, which fails on any name
-    // already taken, a reparse point included.
-    return QFile::rename(from, to);
+    // The C library's rename moves without replacing: it fails on any name already taken, a
+    // reparse point included, and leaves the system's own error code in _doserrno (QFile::rename
+    // would try a copy after a failed move and lose the reason).
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(to);
+    return ::_wrename(reinterpret_cast<const wchar_t *>(source.utf16()),
+                      reinterpret_cast<const wchar_t *>(target.utf16())) == 0;
 #else
     const QByteArray source = nativePath(from);
     const QByteArray target = nativePath(to);
@@ -129,5 +152,34 @@ bool PlainFile::syncToDisk(QFile &file)
     return file.handle() < 0 || _commit(file.handle()) == 0;
 #else
     return ::fsync(file.handle()) == 0;
+#endif
+}
+
+int PlainFile::lastError()
+{
+#ifdef Q_OS_WIN
+    return int(_doserrno);
+#else
+    return errno;
+#endif
+}
+
+int PlainFile::folderErrorCode()
+{
+#ifdef Q_OS_WIN
+    // ERROR_ACCESS_DENIED, what CreateFile answers for the name of a folder (the system's
+    // header belongs to src/platform).
+    return 5;
+#else
+    return EISDIR;
+#endif
+}
+
+int PlainFile::nameTakenErrorCode()
+{
+#ifdef Q_OS_WIN
+    return 183; // ERROR_ALREADY_EXISTS
+#else
+    return EEXIST;
 #endif
 }

@@ -30,8 +30,17 @@ std::optional<QByteArray> readWhole(const QString &path, qint64 maxBytes);
 bool sameFile(const QString &first, const QString &second);
 
 // Moves the complete file `from` to the name `to` only if nothing, not even a dangling link,
-// stands there. False when something does or the move fails; `from` is then still there.
+// stands there. False when something does or the move fails; `from` is then still there, and
+// lastError() says why.
 bool moveToNewName(const QString &from, const QString &to);
+
+// The system's code of the last failed call of this file (errno; on Windows the system's own
+// error code), for qt_error_string(), which reads the one or the other by platform.
+int lastError();
+
+// The codes qt_error_string() words as "is a folder" and "the name is taken" on this system.
+int folderErrorCode();
+int nameTakenErrorCode();
 
 // Whether what was written to the open file is on the disk.
 bool syncToDisk(QFile &file);

@@ -3,11 +3,10 @@
 #include "base/AppError.h"
 #include "base/PlainFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QResource>
 #include <QTemporaryFile>
-
-#include <cerrno>
 
 namespace {
 
@@ -29,7 +28,7 @@ void unpackQuestionBank(const QString &appPath, const QString &resourcePath)
     const QString path = appPath + QStringLiteral("question.slg");
     // A folder of that name cannot be replaced; say so as the system would.
     if (QFileInfo(path).isDir())
-        throw cannotCreate(path, qt_error_string(EISDIR));
+        throw cannotCreate(path, qt_error_string(PlainFile::folderErrorCode()));
 
     // The bank is written under a name of its own in the same folder and moved into place
     // once whole, so that "question.slg" is only ever absent or complete: a second copy
@@ -39,32 +38,41 @@ void unpackQuestionBank(const QString &appPath, const QString &resourcePath)
     // that name would otherwise carry the bank to wherever it points, to stay after the exit.
     // A failed write removes the temporary file and leaves no bank behind; the next start
     // unpacks afresh. A write the disk refused shows at the latest in the flush.
-    QTemporaryFile file(appPath + QStringLiteral("question.slg.XXXXXX"));
-    if (!file.open())
-        throw cannotCreate(path, file.errorString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
+    QString unpacked;
+    {
+        QTemporaryFile file(appPath + QStringLiteral("question.slg.XXXXXX"));
+        if (!file.open())
+            throw cannotCreate(path, file.errorString());
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const qint64 written = file.write(data, left);
-        if (written <= 0)
+        const char *data = bytes.constData();
+        qint64 left = bytes.size();
+        while (left > 0) {
+            const qint64 written = file.write(data, left);
+            if (written <= 0)
+                throw AppError(QStringLiteral("Stream write error"));
+            data += written;
+            left -= written;
+        }
+        // On the disk before the name appears: a power cut must not leave a named but empty
+        // bank.
+        if (!file.flush() || !PlainFile::syncToDisk(file))
             throw AppError(QStringLiteral("Stream write error"));
-        data += written;
-        left -= written;
+        unpacked = file.fileName();
+        file.setAutoRemove(false);
+        // QTemporaryFile's close() keeps its handle open until the object goes, and Windows
+        // moves no file that is open: the move comes after this scope.
     }
-    // On the disk before the name appears: a power cut must not leave a named but empty bank.
-    if (!file.flush() || !PlainFile::syncToDisk(file))
-        throw AppError(QStringLiteral("Stream write error"));
-    file.close();
-    if (!PlainFile::moveToNewName(file.fileName(), path)) {
-        const int why = errno;
+    if (!PlainFile::moveToNewName(unpacked, path)) {
+        const int why = PlainFile::lastError();
+        QFile::remove(unpacked);
         const PlainFile::Kind kind = PlainFile::kindOf(path);
         // Another copy finished its own unpacking first: that bank is as good as this one.
         if (kind == PlainFile::Kind::Regular)
             return;
-        throw cannotCreate(path, qt_error_string(kind == PlainFile::Kind::Missing ? why : EEXIST));
+        throw cannotCreate(path, qt_error_string(kind == PlainFile::Kind::Missing
+                                                     ? why
+                                                     : PlainFile::nameTakenErrorCode()));
     }
-    file.setAutoRemove(false);
 }

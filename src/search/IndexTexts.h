@@ -17,5 +17,8 @@ public:
     virtual qsizetype maxLength() const = 0;
     // The text of `row`, valid until scratch changes or this set of texts is gone.
     virtual QStringView text(qsizetype row, QString &scratch) const = 0;
+    // Asks the processor to fetch the row's text from memory, so that reading many rows' texts
+    // after asking for all of them waits once rather than once per row.
+    virtual void prefetchText(qsizetype) const {}
     virtual std::size_t bytes() const = 0;
 };

@@ -78,6 +78,11 @@ QStringView LooseTexts::text(qsizetype row, QString &scratch) const
     return scratch;
 }
 
+void LooseTexts::prefetchText(qsizetype row) const
+{
+    m_folded->prefetchText(row);
+}
+
 PairLists LooseTexts::takePairsBeyondFolded()
 {
     const std::vector<quint32> keys = std::exchange(m_beyondKeys, {});

@@ -21,6 +21,8 @@ public:
     qsizetype size() const override { return m_rows; }
     qsizetype maxLength() const override { return m_maxLength; }
     QStringView text(qsizetype row, QString &scratch) const override;
+    // The folded text the loose form is derived from (a stored form is rarely read).
+    void prefetchText(qsizetype row) const override;
     std::size_t bytes() const override;
     // Rows whose loose form is stored, not derived.
     qsizetype storedCount() const { return m_stored.size(); }

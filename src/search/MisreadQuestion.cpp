@@ -29,6 +29,14 @@ struct Placement {
     qsizetype at;
 };
 
+// Whether the recogniser may have read `copied` for the question's `own`: a look-alike (see
+// Lookalikes), or the Latin letters I and l, which most faces draw alike ("laaS" for "IaaS").
+bool misreadUnit(QChar own, QChar copied)
+{
+    const auto il = [](QChar c) { return c == u'i' || c == u'l'; };
+    return Lookalikes::canBeMisread(own.unicode(), copied.unicode()) || (il(own) && il(copied));
+}
+
 // How many units of the question differ from the paste's stretch, or -1 when one of them is
 // no misreading (see Lookalikes).
 qsizetype misreads(QStringView question, QStringView copied)
@@ -37,7 +45,7 @@ qsizetype misreads(QStringView question, QStringView copied)
     for (qsizetype k = 0; k < question.size(); ++k) {
         if (question[k] == copied[k])
             continue;
-        if (!Lookalikes::canBeMisread(question[k].unicode(), copied[k].unicode()))
+        if (!misreadUnit(question[k], copied[k]))
             return -1;
         ++wrong;
     }
@@ -57,7 +65,7 @@ qsizetype misreadsWithExtra(QStringView question, QStringView copied, qsizetype 
     const auto add = [](qsizetype sum, QChar a, QChar b) {
         if (sum < 0 || a == b)
             return sum;
-        return Lookalikes::canBeMisread(a.unicode(), b.unicode()) ? sum + 1 : -1;
+        return misreadUnit(a, b) ? sum + 1 : -1;
     };
     for (qsizetype k = 0; k < n; ++k)
         before[k + 1] = add(before[k], question[k], copied[k]);

@@ -98,6 +98,11 @@ QStringView PackedTexts::at(qsizetype row) const
     return QStringView(m_units.get() + start, qsizetype(m_offsets[row + 1] - start));
 }
 
+void PackedTexts::prefetchText(qsizetype row) const
+{
+    __builtin_prefetch(m_units.get() + m_offsets[row]);
+}
+
 std::size_t PackedTexts::bytes() const
 {
     return m_unitCapacity * sizeof(char16_t) + m_offsetCapacity * sizeof(quint32);

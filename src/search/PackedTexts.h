@@ -27,6 +27,7 @@ public:
     }
     qsizetype maxLength() const override { return m_maxLength; }
     QStringView text(qsizetype row, QString &) const override { return at(row); }
+    void prefetchText(qsizetype row) const override;
     std::size_t bytes() const override;
 
 private:

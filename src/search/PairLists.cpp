@@ -292,12 +292,22 @@ PairLists::PairLists(qsizetype rowCount, const std::function<RowPairs()> &makeRo
     m_keys.shrink_to_fit();
     m_listStart.shrink_to_fit();
     m_firstBlock.shrink_to_fit();
+    m_unitStart.assign(std::size_t(0x10000) + 1, 0);
+    for (const quint32 k : m_keys)
+        ++m_unitStart[(k >> 16) + 1];
+    for (std::size_t unit = 0; unit < 0x10000; ++unit)
+        m_unitStart[unit + 1] += m_unitStart[unit];
 }
 
 bool PairLists::find(quint32 key, PostingList *out) const
 {
-    const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key);
-    if (it == m_keys.end() || *it != key)
+    if (m_keys.empty())
+        return false;
+    // Searched among the keys of the pair's first unit only: a few hundred keys side by side,
+    // where a search of all the millions of a large bank's keys waits on memory at every step.
+    const auto end = m_keys.begin() + m_unitStart[(key >> 16) + 1];
+    const auto it = std::lower_bound(m_keys.begin() + m_unitStart[key >> 16], end, key);
+    if (it == end || *it != key)
         return false;
     *out = listAt(std::size_t(it - m_keys.begin()));
     return true;
@@ -305,8 +315,7 @@ bool PairLists::find(quint32 key, PostingList *out) const
 
 std::size_t PairLists::firstWith(char16_t unit) const
 {
-    return std::size_t(std::lower_bound(m_keys.begin(), m_keys.end(), key(unit, 0)) -
-                       m_keys.begin());
+    return m_keys.empty() ? 0 : m_unitStart[unit];
 }
 
 PostingList PairLists::listAt(std::size_t at) const
@@ -319,7 +328,7 @@ PostingList PairLists::listAt(std::size_t at) const
 std::size_t PairLists::bytes() const
 {
     return (m_keys.capacity() + m_listStart.capacity() + m_firstBlock.capacity() +
-            m_blockLast.capacity() + m_blockStart.capacity()) *
+            m_unitStart.capacity() + m_blockLast.capacity() + m_blockStart.capacity()) *
                sizeof(quint32) +
            m_bytes.capacity();
 }

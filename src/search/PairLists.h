@@ -45,6 +45,7 @@ public:
 
 private:
     std::vector<quint32> m_keys;       // sorted pair keys
+    std::vector<quint32> m_unitStart;  // 0x10000 + 1: the first key of each first unit
     std::vector<quint32> m_listStart;  // m_keys.size() + 1: rows before each key's list
     std::vector<quint32> m_firstBlock; // m_keys.size() + 1: the first block of each list
     std::vector<quint32> m_blockLast;  // per block: its last row

@@ -99,7 +99,7 @@ bool isOppositeHalf(char16_t u)
 
 // Whether `copied` may be the recogniser's reading of the option `own` (both loose, equally
 // long): every unit that differs is a Chinese look-alike that changes no meaning, one in three
-// at most (or one in two with `bankPairs`), or with `bankPairs`, one Chinese character of an option
+// at most (half with `bankPairs`), or with `bankPairs`, one Chinese character of an option
 // of three or more read as any other that changes no meaning and makes no pair with its neighbours
 // that the bank's question texts hold: "答鱼效应" for "鲶鱼效应" is no word, "宪法宣传" for
 // "宪法宣誓" is another; or one character more stands in it, not one that changes meaning or a
@@ -123,9 +123,9 @@ bool misreadOption(QStringView own, QStringView copied, const BigramIndex *bankP
             others += !lookalike;
             ++wrong;
         }
-        // The one option left of a block may be two characters, one of them a look-alike.
+        // The one option left of a block may hold look-alikes for half its characters.
         if (others == 0)
-            return wrong > 0 && (3 * wrong <= own.size() || (bankPairs && wrong == 1));
+            return wrong > 0 && (3 * wrong <= own.size() || (bankPairs && 2 * wrong <= own.size()));
         if (!bankPairs || others > 1 || wrong > 1 || own.size() < 3)
             return false;
         qsizetype k = 0;
@@ -282,6 +282,26 @@ const QList<QRegularExpression> &decorations()
             QRegularExpression(labels),
             QRegularExpression(QStringLiteral("(?<!\\x{02})(?:正确|错误|对|错)(?!\\x{02})")),
         };
+    }();
+    return res;
+}
+
+// What the recogniser makes of a page's decorations now and then: a score of one point read
+// "!分" or "l分", a type label whose 题 was read as a look-alike ("单选是").
+const QList<QRegularExpression> &misreadDecorations()
+{
+    static const QList<QRegularExpression> res = [] {
+        QString lookalikes;
+        for (char32_t c = 0x4E00; c <= 0x9FFF; ++c) {
+            if (Lookalikes::canBeMisread(u'题', char16_t(c)))
+                lookalikes.append(QChar(char16_t(c)));
+        }
+        QList<QRegularExpression> list = {
+            QRegularExpression(QStringLiteral("(?<![\\x{02}0-9.])[!|l]\\s*分"))};
+        if (!lookalikes.isEmpty())
+            list.append(QRegularExpression(QStringLiteral("(?:单选|多选|判断|填空)[") + lookalikes +
+                                           QStringLiteral("](?!\\x{02})")));
+        return list;
     }();
     return res;
 }
@@ -556,8 +576,11 @@ bool PasteExplanation::accountsFor(const PastedText &paste, qsizetype at, qsizet
         if (taken[std::size_t(k)])
             rest[paste.sources[k]] = QChar(taken[std::size_t(k)]);
     }
-    if (source == PasteSource::Picture)
+    if (source == PasteSource::Picture) {
         takeRecogniserMarks(rest, paste.folded, allSeen);
+        for (const QRegularExpression &re : misreadDecorations())
+            rest.replace(re, QString(kDecoration));
+    }
     for (const QRegularExpression &re : decorations())
         rest.replace(re, QString(kDecoration));
     return leftOverAccounted(rest, paste.loose[at], source);

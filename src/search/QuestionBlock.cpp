@@ -66,6 +66,15 @@ bool isBlank(QChar c)
 // letter inside a word ("U盘", "维生素A") is never taken for one.
 qsizetype markerLength(QStringView text, qsizetype at, char16_t letter)
 {
+    const auto upper = QChar(letter);
+    const auto lower = QChar(letter - u'A' + u'a');
+    const auto isLetter = [&](qsizetype i) {
+        return i < text.size() && (text[i] == upper || text[i] == lower);
+    };
+    static const QString opening = QStringLiteral("(（[【");
+    // Asked at every unit of a paste: most units are neither the letter nor a bracket.
+    if (!isLetter(at) && !opening.contains(text[at]))
+        return 0;
     const bool lineStart = at == 0 || text[at - 1] == u'\n';
     if (!lineStart) {
         const QChar before = text[at - 1];
@@ -73,12 +82,6 @@ qsizetype markerLength(QStringView text, qsizetype at, char16_t letter)
         if (!isBlank(before) && !closing.contains(before))
             return 0;
     }
-    const auto upper = QChar(letter);
-    const auto lower = QChar(letter - u'A' + u'a');
-    const auto isLetter = [&](qsizetype i) {
-        return i < text.size() && (text[i] == upper || text[i] == lower);
-    };
-    static const QString opening = QStringLiteral("(（[【");
     static const QString closingMarks = QStringLiteral(")）]】");
     if (at < text.size() && opening.contains(text[at]) && isLetter(at + 1) &&
         at + 2 < text.size() && closingMarks.contains(text[at + 2]))

@@ -155,6 +155,35 @@ private:
     std::vector<qsizetype> m_before;
 };
 
+// The placed questions, longest first, that no longer one kept before holds with other words
+// around them, at most most + 1. With confirmEach, a placement is kept only once compared with
+// the paste unit by unit; without, as the hashes place it.
+QList<WholeQuestionIndex::Placement>
+keptPlacements(const WholeQuestionIndex &index, QStringView loose, const OtherWords &others,
+               const std::vector<WholeQuestionIndex::Placement> &sorted, qsizetype most,
+               bool confirmEach)
+{
+    // The longest kept placements hold nearly all the others that are held at all; one held
+    // by none of them costs only its options' length (see mayAccountFor).
+    constexpr qsizetype kHolders = 16;
+    QList<WholeQuestionIndex::Placement> kept;
+    QString scratch;
+    for (const auto &p : sorted) {
+        const qsizetype end = p.at + p.length;
+        const auto holders = kept.begin() + std::min(kept.size(), kHolders);
+        const bool inside = std::any_of(kept.begin(), holders, [&](const auto &q) {
+            return q.length > p.length && q.at <= p.at && end <= q.at + q.length &&
+                   (others.in(q.at, p.at) > 0 || others.in(end, q.at + q.length) > 0);
+        });
+        if (inside || (confirmEach && !index.confirms(loose, p, scratch)))
+            continue;
+        kept.append(p);
+        if (kept.size() > most)
+            break;
+    }
+    return kept;
+}
+
 // The placed questions that no longer one holds with other words around them: those leave
 // the longer one's words unaccounted for, whatever else the paste holds. Only these are
 // compared with the paste unit by unit; none when there are more than `most`.
@@ -165,35 +194,27 @@ QList<WholeQuestionIndex::Placement> outermost(const WholeQuestionIndex &index, 
 {
     std::sort(placed.begin(), placed.end(),
               [](const auto &a, const auto &b) { return a.length > b.length; });
-    // The longest kept placements hold nearly all the others that are held at all; one held
-    // by none of them costs only its options' length (see mayAccountFor).
-    constexpr qsizetype kHolders = 16;
-    QList<WholeQuestionIndex::Placement> kept;
+    // A hash hardly ever places a question where it is not: the placements kept as placed are
+    // compared together, their texts fetched from memory at once. Only when one of them is not
+    // there are they taken again, each compared as it comes, which keeps the same ones then.
+    QList<WholeQuestionIndex::Placement> kept =
+        keptPlacements(index, loose, others, placed, most, false);
     QString scratch;
-    for (const auto &p : placed) {
-        const qsizetype end = p.at + p.length;
-        const auto holders = kept.begin() + std::min(kept.size(), kHolders);
-        const bool inside = std::any_of(kept.begin(), holders, [&](const auto &q) {
-            return q.length > p.length && q.at <= p.at && end <= q.at + q.length &&
-                   (others.in(q.at, p.at) > 0 || others.in(end, q.at + q.length) > 0);
-        });
-        if (inside || !index.confirms(loose, p, scratch))
-            continue;
-        if (kept.size() == most)
-            return {};
-        kept.append(p);
-    }
+    if (!index.confirmsAll(loose, kept, scratch))
+        kept = keptPlacements(index, loose, others, placed, most, true);
+    if (kept.size() > most)
+        return {};
     return kept;
 }
 
 // Whether the row's options and answer are long enough to account for the words around it at
 // all (twice over: a page may show the chosen option again in its answer line). Most questions
 // placed in a long paste are not, and are turned down before their options are taken apart.
-bool mayAccountFor(const Question &row, const OtherWords &others,
+bool mayAccountFor(const QuestionTable &table, const OtherWords &others,
                    const WholeQuestionIndex::Placement &p)
 {
     return others.outside(p.at, p.at + p.length) <=
-           2 * (looseText(row.options).size() + looseText(row.answer).size());
+           2 * (looseText(table.options(p.row)).size() + looseText(table.answer(p.row)).size());
 }
 
 // The questions the paste is, and nothing else (see PasteExplanation); the longest question
@@ -227,11 +248,12 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
                                       [&](const auto &e) { return e.row == p.row; });
         if (seen)
             continue;
+        if (!mayAccountFor(table, others, p))
+            continue;
         const Question row = table.row(p.row);
         bool ordered = false;
         bool misread = false;
-        if (!mayAccountFor(row, others, p) ||
-            !PasteExplanation::accountsFor(paste, p.at, p.length, row, source, &ordered, &misread,
+        if (!PasteExplanation::accountsFor(paste, p.at, p.length, row, source, &ordered, &misread,
                                            &table.looseMatcher().index()))
             continue;
         explained.append(p);

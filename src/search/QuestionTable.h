@@ -36,6 +36,9 @@ public:
 
     qsizetype size() const { return m_subjects.size(); }
     Question row(qsizetype row) const;
+    // A row's options and answer alone, without making the whole row.
+    QStringView options(qsizetype row) const { return m_options.at(row); }
+    QStringView answer(qsizetype row) const { return m_answers.at(row); }
     // The last row whose question text contains the fragment; the fragment is compared after
     // folding (see TextFold), an empty one matches nothing.
     std::optional<Question> findLast(const QString &fragment) const;

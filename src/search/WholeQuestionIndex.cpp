@@ -177,6 +177,15 @@ bool WholeQuestionIndex::confirms(QStringView looseText, const Placement &placem
     return looseText.mid(placement.at, placement.length) == m_texts->text(placement.row, scratch);
 }
 
+bool WholeQuestionIndex::confirmsAll(QStringView looseText, const QList<Placement> &placements,
+                                     QString &scratch) const
+{
+    for (const Placement &p : placements)
+        m_texts->prefetchText(p.row);
+    return std::all_of(placements.begin(), placements.end(),
+                       [&](const Placement &p) { return confirms(looseText, p, scratch); });
+}
+
 std::size_t WholeQuestionIndex::bytes() const
 {
     return m_bucketStart.capacity() * sizeof(quint32) + m_listed.capacity() * sizeof(Listed) +

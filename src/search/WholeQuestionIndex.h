@@ -2,6 +2,7 @@
 
 #include "search/IndexTexts.h"
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -39,6 +40,9 @@ public:
     // Whether the question placed is really there; `scratch` is the caller's, kept across calls
     // so that confirming hundreds of placements allocates once.
     bool confirms(QStringView looseText, const Placement &placement, QString &scratch) const;
+    // Whether every one of the placements is; their questions' texts are fetched together.
+    bool confirmsAll(QStringView looseText, const QList<Placement> &placements,
+                     QString &scratch) const;
 
     std::size_t bytes() const;
 

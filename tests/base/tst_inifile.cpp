@@ -170,6 +170,10 @@ void TestIniFile::missingFolderFails()
 
 void TestIniFile::replacementKeepsPermissions()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows files have no group and other permission bits: Qt reports the read-only "
+          "attribute for all three, and a read-only file is refused before any replacement");
+#endif
     const QString path = m_dir.filePath("perms.ini");
     writeAll(path, "[Config]\r\nSetTop=0\r\n");
     const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;

@@ -19,6 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -150,14 +154,23 @@ void TestStartup::folderNamedLikeBankIsNotPresent()
     TForm1 form(m_dir->path());
     form.setExitWait(0);
     QCOMPARE(m_errors.size(), 1);
-    QCOMPARE(m_errors[0],
-             QString("Cannot create file \"%1\". Is a directory.").arg(path("question.slg")));
+#ifdef Q_OS_WIN
+    // Windows' own words for a folder in the way, in the system's language.
+    const QString why = qt_error_string(ERROR_ACCESS_DENIED);
+#else
+    const QString why = "Is a directory.";
+#endif
+    QCOMPARE(m_errors[0], QString("Cannot create file \"%1\". %2").arg(path("question.slg"), why));
     // The failed unpacking skips the restore: the box keeps its layout state.
     QVERIFY(form.CheckBox1->isChecked());
 }
 
 void TestStartup::hostileNamesInTheProgramFolder_data()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no named pipes or device files in a folder, and making a symbolic link "
+          "takes a privilege an exam taker's account does not have");
+#else
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("errors"); // %1: the path of `name`
@@ -171,6 +184,7 @@ void TestStartup::hostileNamesInTheProgramFolder_data()
                                                         << "link" << QStringList{exitBox};
     QTest::newRow("settings: named pipe") << "Config.ini"
                                           << "fifo" << QStringList{exitBox};
+#endif
 }
 
 // What a hostile user can leave in a shared program folder: nothing the program writes goes
@@ -180,6 +194,7 @@ void TestStartup::hostileNamesInTheProgramFolder()
     QFETCH(QString, name);
     QFETCH(QString, kind);
     QFETCH(QStringList, errors);
+#ifndef Q_OS_WIN
     QTemporaryDir elsewhere;
     const QString target = QDir(elsewhere.path()).filePath("target");
     const QByteArray at = QFile::encodeName(path(name));
@@ -207,6 +222,7 @@ void TestStartup::hostileNamesInTheProgramFolder()
     struct stat null {};
     QVERIFY(::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode));
     QVERIFY(!QFile::exists(path("question.slg")));
+#endif
 }
 
 void TestStartup::readOnlySettingsFileReportsAndSkipsRest()

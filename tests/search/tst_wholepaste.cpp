@@ -64,6 +64,11 @@ QList<Question> smallBank()
         {"物理", "一定质量的气体温度升高时（ ）。", "压强增大;体积不变;分子数增加", "A"}, // 30
         // Its text holds the pair 宣传: 宣传 read for 宣誓 may be another word.
         {"网络", "国家网络安全宣传周的主题是（ ）。", "网络安全为人民;网络安全靠技术", "A"}, // 31
+        {"心理", "下列属于心理健康标准的是（ ）。",
+         "能保持良好的人际关系;从不产生消极情绪;对任何事都无所谓;回避一切压力", "A"}, // 32
+        {"心理", "下列属于心理健康标准的是(  )。",
+         "长期情绪低落;对自己有恰当的评价;过度依赖他人;经常失眠焦虑", "B"}, // 33
+        {"科技", "云计算的服务模式主要有IaaS、PaaS和____。", "", "SaaS"},   // 34
     };
 }
 
@@ -300,7 +305,17 @@ private slots:
             "5.一定质量的气体温度升高时( )。\n口A.压强增大\n口B.体积不变\n口C.分子数增加");
         QTest::newRow("radio: check boxes before options") << gas << 30 << asRead;
 
+        QTest::newRow("quiz: a score of one point read as !分, one letter missing")
+            << QStringLiteral("15、单选题下列属于心理健康标准的是( )。!分\n8长期情绪低落B对自己有"
+                              "恰当的评价过度依赖他人0经常失眠焦虑")
+            << 33 << asRead;
+        const QString latin = QStringLiteral("15.云计算的服务模式主要有laaS、PaaS和_ _。");
+        QTest::newRow("inline: a capital I read as l") << latin << 34 << byLookalikes;
+
         // The same readings with their meaning changed.
+        QTest::newRow("another Latin letter")
+            << QString(latin).replace(QStringLiteral("PaaS"), QStringLiteral("SaaS")) << -1
+            << asRead;
         QTest::newRow("question misread by a character that is no look-alike")
             << QString(misreadQuestion).replace(QStringLiteral("可追溯"), QStringLiteral("难追溯"))
             << -1 << asRead;
