@@ -397,6 +397,29 @@ private slots:
         QCOMPARE(QuestionLookup::olderMatch(*m_table, result, result.row), qsizetype(-1));
     }
 
+    // A paste that holds more questions than a block does, each apart from the others, is a
+    // list, and the pass stops probing it early; but questions standing inside a longer one
+    // are not apart, however many: a long question made of 300 shorter ones is still found.
+    void manyQuestionsInsideOneAreNoList()
+    {
+        QList<Question> rows;
+        QString longest;
+        for (int i = 0; i < 300; ++i) {
+            QString text;
+            for (int k = 0; k < 4; ++k)
+                text += QChar(char16_t(0x4E00 + 4 * i + k));
+            rows.append({"短", text, "甲;癸", "A"});
+            longest += text;
+        }
+        rows.append({"长", longest, "甲;癸", "A"});
+        const QuestionTable table = QuestionTable::fromRows(rows);
+
+        // Options without letters, which the block reader does not take apart.
+        const QString paste = u"1、"_qs + longest + u"\n甲\n癸"_qs;
+        const LookupResult result = QuestionLookup::run(table, lookupFragment(paste));
+        QCOMPARE(result.row, qsizetype(300));
+    }
+
 private:
     std::unique_ptr<QuestionTable> m_table;
 };
