@@ -420,6 +420,18 @@ private slots:
         QCOMPARE(result.row, qsizetype(300));
     }
 
+    // A row's option with no words ("……") is one a picture cannot show: looking for it misread
+    // read before the start of the paste.
+    void pictureOfQuestionWithAnOptionWithoutWords()
+    {
+        const QuestionTable table = QuestionTable::fromRows(
+            {{"常识", "下列哪一项是水果（ ）。", "苹果;白菜;……;土豆", "A"}});
+        const QString read = u"1、下列哪一项是水果（ ）。\nA. 苹果\nB. 白菜\nD. 土豆"_qs;
+        const LookupResult result =
+            QuestionLookup::run(table, lookupFragment(read), PasteSource::Picture);
+        QCOMPARE(result.row, qsizetype(0));
+    }
+
 private:
     std::unique_ptr<QuestionTable> m_table;
 };
