@@ -224,7 +224,10 @@ bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource sour
         const qsizetype index =
             std::find(firstSeen.begin(), firstSeen.end(), -1) - firstSeen.begin();
         const QString &text = texts[index];
-        for (qsizetype at = 0; at + text.size() <= loose.size() && firstSeen[index] < 0; ++at) {
+        // An option with no words ("……") cannot be read wrong, and an empty stretch has no
+        // units to look at around it.
+        for (qsizetype at = 0;
+             !text.isEmpty() && at + text.size() <= loose.size() && firstSeen[index] < 0; ++at) {
             if (!mayTake(at, at + text.size()) ||
                 !misreadOption(text, QStringView(loose).mid(at, text.size()), bankPairs))
                 continue;

@@ -6,6 +6,7 @@
 #include "search/QuestionBlock.h"
 #include "search/QuestionTable.h"
 #include "search/TextFold.h"
+#include "search/UnheldPlacements.h"
 
 #include <QList>
 
@@ -234,8 +235,15 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
     if (!paste.traced || paste.loose.size() < kShortestStem)
         return false;
     std::vector<WholeQuestionIndex::Placement> placed;
-    const bool complete = table.wholeQuestions().find(paste.loose, kMostPlaced, placed);
-    if (!complete || placed.empty())
+    UnheldPlacements unheld(table.wholeQuestions(), paste.loose);
+    bool list = false;
+    const bool complete =
+        table.wholeQuestions().find(paste.loose, kMostPlaced, placed, [&](qsizetype upTo) {
+            return list = unheld.moreThan(placed, upTo, kMostCandidates);
+        });
+    // More questions than a block holds stand apart from one another in the paste: a list,
+    // whatever the rest of it holds (outermost() would keep them all, and turn it down).
+    if (list || !complete || placed.empty())
         return false;
     const OtherWords others(paste.loose);
     const QList<WholeQuestionIndex::Placement> candidates =

@@ -122,7 +122,8 @@ void WholeQuestionIndex::probePositions(const char16_t *units, qsizetype n, qsiz
 }
 
 bool WholeQuestionIndex::find(QStringView looseText, qsizetype mostFound,
-                              std::vector<Placement> &placed) const
+                              std::vector<Placement> &placed,
+                              const std::function<bool(qsizetype upTo)> &enough) const
 {
     if (m_listed.empty())
         return true;
@@ -142,8 +143,11 @@ bool WholeQuestionIndex::find(QStringView looseText, qsizetype mostFound,
     qsizetype scanned = 0;
     std::vector<Probe> probes;
     for (qsizetype from = 0; from + kShortest <= n; from += kBatch) {
+        const qsizetype to = std::min(from + kBatch, n - kShortest + 1);
+        if (from > 0 && enough && enough(from))
+            return true;
         probes.clear();
-        probePositions(units, n, from, std::min(from + kBatch, n - kShortest + 1), probes);
+        probePositions(units, n, from, to, probes);
         for (Probe &p : probes) {
             p.begin = m_bucketStart[p.bucket];
             p.end = m_bucketStart[p.bucket + 1];

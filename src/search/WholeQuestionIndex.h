@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,10 +37,16 @@ public:
     // place it in `looseText`; false, after at most `mostFound` questions, when there are more
     // (the caller then answers nothing rather than part of the truth), or when more than
     // kMostScanned listed questions begin alike at the text's positions.
-    bool find(QStringView looseText, qsizetype mostFound, std::vector<Placement> &placed) const;
+    // With `enough`, asked after each batch of positions whether to go on: `upTo` is where the
+    // positions not yet probed start, so every placement before it is in `placed`. When it says
+    // it has enough, find stops and returns true.
+    bool find(QStringView looseText, qsizetype mostFound, std::vector<Placement> &placed,
+              const std::function<bool(qsizetype upTo)> &enough = {}) const;
     // Whether the question placed is really there; `scratch` is the caller's, kept across calls
     // so that confirming hundreds of placements allocates once.
     bool confirms(QStringView looseText, const Placement &placement, QString &scratch) const;
+    // Asks for the question's text to be fetched from memory, ahead of confirms().
+    void prefetchText(qsizetype row) const { m_texts->prefetchText(row); }
     // Whether every one of the placements is; their questions' texts are fetched together.
     bool confirmsAll(QStringView looseText, const QList<Placement> &placements,
                      QString &scratch) const;

@@ -243,6 +243,9 @@ void TestContactDialog::layout()
 // both).
 void TestContactDialog::layoutFacesHaveStandInsOfTheirKind_data()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows draws 宋体, 黑体 and Tahoma in its own faces: the program sets no stand-ins");
+#endif
     QTest::addColumn<QString>("layoutFace");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("drawnIn");

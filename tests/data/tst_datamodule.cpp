@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 QString failureOf(const std::function<void()> &action)
@@ -31,6 +35,18 @@ QString failureOf(const std::function<void()> &action)
 // Whether this process has the file open (Linux: the links in /proc/self/fd).
 bool heldOpen(const QString &file)
 {
+#ifdef Q_OS_WIN
+    // Windows lists no process's open files; it tells of them by refusing a handle that
+    // shares nothing with any other.
+    const QString name = QDir::toNativeSeparators(file);
+    const HANDLE handle =
+        ::CreateFileW(reinterpret_cast<const wchar_t *>(name.utf16()), GENERIC_READ, 0, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    ::CloseHandle(handle);
+    return false;
+#else
     const QString target = QFileInfo(file).canonicalFilePath();
     const QDir fds(QStringLiteral("/proc/self/fd"));
     for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
@@ -38,6 +54,7 @@ bool heldOpen(const QString &file)
             return true;
     }
     return false;
+#endif
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

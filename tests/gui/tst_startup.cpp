@@ -291,6 +291,10 @@ void TestStartup::terminationSignalRunsTheNormalExit()
 // failure ends.
 void TestStartup::terminationSignalEndsAChainOfErrorBoxes()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows ends a session with the window system's end-of-session messages, which the "
+          "offscreen platform never delivers; there is no signal to raise");
+#endif
     ErrorGuard::setReporter({}); // the real boxes
     QVERIFY(QDir(m_dir->path()).mkdir("question.slg"));
     QStringList boxes;

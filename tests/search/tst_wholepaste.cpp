@@ -397,6 +397,41 @@ private slots:
         QCOMPARE(QuestionLookup::olderMatch(*m_table, result, result.row), qsizetype(-1));
     }
 
+    // A paste that holds more questions than a block does, each apart from the others, is a
+    // list, and the pass stops probing it early; but questions standing inside a longer one
+    // are not apart, however many: a long question made of 300 shorter ones is still found.
+    void manyQuestionsInsideOneAreNoList()
+    {
+        QList<Question> rows;
+        QString longest;
+        for (int i = 0; i < 300; ++i) {
+            QString text;
+            for (int k = 0; k < 4; ++k)
+                text += QChar(char16_t(0x4E00 + 4 * i + k));
+            rows.append({"短", text, "甲;癸", "A"});
+            longest += text;
+        }
+        rows.append({"长", longest, "甲;癸", "A"});
+        const QuestionTable table = QuestionTable::fromRows(rows);
+
+        // Options without letters, which the block reader does not take apart.
+        const QString paste = u"1、"_qs + longest + u"\n甲\n癸"_qs;
+        const LookupResult result = QuestionLookup::run(table, lookupFragment(paste));
+        QCOMPARE(result.row, qsizetype(300));
+    }
+
+    // A row's option with no words ("……") is one a picture cannot show: looking for it misread
+    // read before the start of the paste.
+    void pictureOfQuestionWithAnOptionWithoutWords()
+    {
+        const QuestionTable table = QuestionTable::fromRows(
+            {{"常识", "下列哪一项是水果（ ）。", "苹果;白菜;……;土豆", "A"}});
+        const QString read = u"1、下列哪一项是水果（ ）。\nA. 苹果\nB. 白菜\nD. 土豆"_qs;
+        const LookupResult result =
+            QuestionLookup::run(table, lookupFragment(read), PasteSource::Picture);
+        QCOMPARE(result.row, qsizetype(0));
+    }
+
 private:
     std::unique_ptr<QuestionTable> m_table;
 };

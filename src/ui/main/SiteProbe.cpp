@@ -10,15 +10,17 @@ SiteProbe::SiteProbe(QObject *parent)
     // A coarse timer may fire up to 5 % early; the limit is meant as a full five seconds.
     m_limit->setTimerType(Qt::PreciseTimer);
     connect(m_limit, &QTimer::timeout, this, [this] { finish(false); });
-    connect(m_socket, &QTcpSocket::connected, this, [this] { finish(true); });
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { finish(false); });
+    // The socket may report from inside connectToHost (Windows refuses a closed local port
+    // there and then): every answer comes from the event loop, never from inside start().
+    connect(m_socket, &QTcpSocket::connected, this, [this] { finishLater(true); });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { finishLater(false); });
 }
 
 void SiteProbe::start(const QUrl &root, int timeoutMs)
 {
     if (!root.isValid() || root.host().isEmpty()) {
         // Answer from the event loop as for a real attempt, so callers see one order of events.
-        QTimer::singleShot(0, this, [this] { finish(false); });
+        finishLater(false);
         return;
     }
     const int defaultPort = root.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80;
@@ -35,4 +37,9 @@ void SiteProbe::finish(bool reachable)
     m_limit->stop();
     m_socket->abort();
     emit answered(reachable);
+}
+
+void SiteProbe::finishLater(bool reachable)
+{
+    QTimer::singleShot(0, this, [this, reachable] { finish(reachable); });
 }

@@ -22,6 +22,7 @@ signals:
 
 private:
     void finish(bool reachable);
+    void finishLater(bool reachable);
 
     QTcpSocket *m_socket;
     QTimer *m_limit;
