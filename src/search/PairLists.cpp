@@ -102,7 +102,7 @@ quint32 codedSize(quint32 gap)
     return n;
 }
 
-// Runs work(0) .. work(parts - 1), part 0 on this thread, and rethrows the first failure once
+// Runs work(0) .. work(parts - 1), the first on this thread, and rethrows the first failure once
 // all have ended.
 void runParts(int parts, const std::function<void(int)> &work)
 {
