@@ -1,0 +1,2 @@
+// Stub: see qwindowstabletsupport.h.
+#include "qwindowstabletsupport.h"
