@@ -152,6 +152,36 @@ bool misreadOption(QStringView own, QStringView copied, const BigramIndex *bankP
            !isDigit(own[k].unicode());
 }
 
+// Whether the paste shows the option `own` (loose) at loose position `at` with one digit read as a
+// mark: the recogniser saw a glyph there and made a symbol of it ("2016年11月?日" for
+// "2016年11月7日", "6月:日" for "6月1日"). The mark says nothing about the digit, so the paste
+// shows no other number; it only fails to show this one. The digit must stand inside the
+// option, which says more than that number, the rest of the option must stand as it is, and the
+// mark must be one that a number never holds beside a digit (a point, comma or colon between two
+// digits is part of "3.5", "1,000" or "12:30", another number).
+bool digitReadAsMark(const PastedText &paste, qsizetype at, QStringView own)
+{
+    const qsizetype n = own.size();
+    if (n < 4 || at + n - 1 > paste.loose.size())
+        return false;
+    const QStringView copied = QStringView(paste.loose).mid(at, n - 1);
+    qsizetype k = 0;
+    while (k < n - 1 && own[k] == copied[k])
+        ++k;
+    if (k == 0 || k >= n - 1 || !isDigit(own[k].unicode()) || own.mid(k + 1) != copied.mid(k))
+        return false;
+    // Exactly one character of the paste stands between the digit's neighbours: the mark.
+    const qsizetype before = paste.sources[at + k - 1];
+    if (paste.sources[at + k] - before != 2)
+        return false;
+    const QChar mark = paste.folded[before + 1];
+    if (mark.isSpace() || mark.isLetterOrNumber() || isIdeograph(mark.unicode()))
+        return false;
+    static const QString numberMarks = QStringLiteral(".,:·．，：、;；/-—");
+    const bool besideDigit = isDigit(own[k - 1].unicode()) || isDigit(own[k + 1].unicode());
+    return !(besideDigit && numberMarks.contains(mark));
+}
+
 // Marks every place where one of the row's own texts stands in what is left of the paste,
 // the longest texts first, so that "不超过30年" is taken whole before "30" could be. True when
 // at least two of the row's options stand in the paste, each first seen after the one stored
@@ -212,6 +242,21 @@ bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource sour
                     firstSeen[index] = at;
                     *forgave = true;
                 }
+            }
+        }
+    }
+    // A digit of an option may stand read as a mark, once in each option.
+    if (source == PasteSource::Picture) {
+        for (qsizetype index = 0; index < options; ++index) {
+            const QString &text = texts[index];
+            for (qsizetype at = 0;
+                 text.size() >= 4 && firstSeen[index] < 0 && at + text.size() - 1 <= loose.size();
+                 ++at) {
+                if (!digitReadAsMark(paste, at, text) || !mayTake(at, at + text.size() - 1))
+                    continue;
+                std::fill(taken.begin() + at, taken.begin() + at + text.size() - 1, kOwnText);
+                firstSeen[index] = at;
+                *forgave = true;
             }
         }
     }

@@ -69,6 +69,8 @@ QList<Question> smallBank()
         {"心理", "下列属于心理健康标准的是(  )。",
          "长期情绪低落;对自己有恰当的评价;过度依赖他人;经常失眠焦虑", "B"}, // 33
         {"科技", "云计算的服务模式主要有IaaS、PaaS和____。", "", "SaaS"},   // 34
+        {"法治", "《中华人民共和国网络安全法》自(    )起施行。",
+         "2017年6月1日;2016年11月7日;2018年1月1日;2017年1月1日", "A"}, // 35
     };
 }
 
@@ -311,6 +313,14 @@ private slots:
             << 33 << asRead;
         const QString latin = QStringLiteral("15.云计算的服务模式主要有laaS、PaaS和_ _。");
         QTest::newRow("inline: a capital I read as l") << latin << 34 << byLookalikes;
+        const QString datesInline = QStringLiteral(
+            "35.《中华人民共和国网络安全法》自( )起施行。\n(A) 2017年6月1日(B) 2016年11月?日(C) "
+            "2018年1月:1日(D)2017年1月:日");
+        QTest::newRow("inline: a digit of two dates read as marks") << datesInline << 35 << asRead;
+        const QString dateRadio = QStringLiteral(
+            "41.《中华人民共和国网络安全法》自( )起施行。（2.0分）\n上A. 2017年6月:日\n"
+            "四B.2016年11月7日\n目c.2018年1月1日\n全D. 2017年1月1日");
+        QTest::newRow("radio: a digit of a date read as a colon") << dateRadio << 35 << asRead;
 
         // The same readings with their meaning changed.
         QTest::newRow("another Latin letter")
@@ -366,6 +376,23 @@ private slots:
             << asRead;
         QTest::newRow("question inside a longer one behind a stray character")
             << QString(quiz).replace(QStringLiteral("判断题任何"), QStringLiteral("判断题从今任何"))
+            << -1 << asRead;
+        QTest::newRow("another digit in a date beside one read as a mark")
+            << QString(datesInline)
+                   .replace(QStringLiteral("2017年6月1日"), QStringLiteral("2017年6月2日"))
+            << -1 << asRead;
+        QTest::newRow("two digits of one date read as marks")
+            << QString(dateRadio).replace(QStringLiteral("6月:日"), QStringLiteral("?月:日")) << -1
+            << asRead;
+        QTest::newRow("a word of a date read as a mark")
+            << QString(dateRadio).replace(QStringLiteral("6月:日"), QStringLiteral("6?1日")) << -1
+            << asRead;
+        QTest::newRow("a digit of a date missing, no mark in its place")
+            << QString(dateRadio).replace(QStringLiteral("6月:日"), QStringLiteral("6月日")) << -1
+            << asRead;
+        QTest::newRow("a digit read as a point inside a number")
+            << QString(dateRadio).replace(QStringLiteral("2016年11月"),
+                                          QStringLiteral("2016年1.月"))
             << -1 << asRead;
         QTest::newRow("number before a question that a number belongs to")
             << QStringLiteral("3位IPv6地址的长度为〈()位。\nA、32\nB、64\nC、128\nD、256") << -1
