@@ -71,6 +71,12 @@ QList<Question> smallBank()
         {"科技", "云计算的服务模式主要有IaaS、PaaS和____。", "", "SaaS"},   // 34
         {"法治", "《中华人民共和国网络安全法》自(    )起施行。",
          "2017年6月1日;2016年11月7日;2018年1月1日;2017年1月1日", "A"}, // 35
+        {"网络", "下列选项中，不属于对称加密算法的是（ ）。", "A :DES, B :AES, C :RSA, D :SM4",
+         "C"}, // 36
+        {"网络", "针对上述情况，该单位下一步最应当优先采取的综合措施是(  )。",
+         "制定并落实口令、存储、软件安装和补丁管理制度，同时开展安全培训;只更换全部电脑;"
+         "禁止职工使用电脑;等待上级通报后再处理",
+         "A"}, // 37
     };
 }
 
@@ -196,6 +202,35 @@ private slots:
         QTest::newRow("an option changed to another word")
             << QStringLiteral("3. 我国标准分为国家标准、行业标准、地方标准和（ ）。\nA企业标准  "
                               "B国际标准  C外国标准  D行业规范")
+            << false << -1 << 0;
+
+        // Blocks the paste's accounting cannot take apart, read by the block reader: its
+        // options must all be the row's.
+        const QString ipv6 = QStringLiteral(
+            "(35)IPv6地址的长度为（ ）位。（2.0分）\n A. 32\n B. 64\n C. 128\n D. 256");
+        QTest::newRow("block with a number of the row's options changed")
+            << QString(ipv6).replace(QStringLiteral("32"), QStringLiteral("33")) << false << -1
+            << 0;
+        QTest::newRow("block whose options run across the row's")
+            << QString(ipv6).replace(QStringLiteral("64\n C. 128"), QStringLiteral("641\n C. 28"))
+            << false << -1 << 0;
+        QTest::newRow("block with an option of Latin letters changed")
+            << QStringLiteral("(36)下列选项中，不属于对称加密算法的是（ ）。[3分]\n A. 3DES\n B. "
+                              "AES\n C. RSA\n D. SM4")
+            << false << -1 << 0;
+        QTest::newRow("block with the row's options, a score in brackets")
+            << QStringLiteral("(36)下列选项中，不属于对称加密算法的是（ ）。[3分]\n A. DES\n B. "
+                              "AES\n C. RSA\n D. SM4")
+            << false << 36 << 1;
+        QTest::newRow("block with one of the row's options cut at its comma")
+            << QStringLiteral(
+                   "42.针对上述情况，该单位下一步最应当优先采取的综合措施是(  )。\n"
+                   "A、制定并落实口令、存储、软件安装和补丁管理制度\nB、同时开展安全培训\n"
+                   "C、只更换全部电脑\nD、禁止职工使用电脑\nE、等待上级通报后再处理")
+            << false << 37 << 1;
+        QTest::newRow("block showing a part of one of the row's options")
+            << QStringLiteral("国家秘密的密级分为( )三级。\nA.绝密、机密\nB.绝密、秘密、内部\n"
+                              "C.机密、秘密、公开")
             << false << -1 << 0;
 
         // One question a prefix of another.
