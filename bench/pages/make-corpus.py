@@ -10,6 +10,13 @@ stem, and a changed question with its original, go together) and laid out on pag
 layouts, each question in two of them.
 
     make-corpus.py OUTDIR [--bank-tool build/tools/bank/qinglan-bank] [--seed N]
+    make-corpus.py OUTDIR --fresh NAME | --option-changes NAME | --new-part NAME [--render-seed N]
+
+--fresh lays the held-out part's questions out anew with absent questions and changes of its own;
+--option-changes takes the dev part's bank questions with one option's meaning changed (their
+stem is the bank's: only a whole block of one is another question); --new-part makes a part of
+bank questions no earlier part held (bank-NAME.csv and the demo bank's later rows), absent ones
+(absent-NAME.csv), and changes of the stem and of one option.
 
 OUTDIR gets bank.csv and bank.slg (built with the bank tool), pages/*.html and elements.json:
 one entry per question shown on a page, with what a copy of it must find. capture.js then copies
@@ -364,6 +371,83 @@ def option_changed_questions(originals, bank, rng, most, extra=()):
     return out
 
 
+# A third held-out part of questions no earlier part held: the demo bank's rows added after the
+# earlier parts were made (numbered above 250) and bank questions written for it
+# (bank-NAME.csv, some sharing a stem), absent questions written for it (absent-NAME.csv), and
+# changes of the stem, among them of words no other part changes, and of one option.
+EARLIER_LAST_NUMBER = 250
+THIRD_OPPOSITES = [("城市", "农村"), ("农村", "城市"), ("白天", "夜间"), ("夜间", "白天"), ("成年人", "未成年人"),
+                   ("每年", "每月"), ("东部", "西部"), ("民事", "刑事"), ("刑事", "民事"), ("首次", "再次"), ("免费", "收费"),
+                   ("实名", "匿名"), ("线上", "线下"), ("线下", "线上"), ("横向", "纵向"), ("定性", "定量"),
+                   ("定量", "定性"), ("显性", "隐性"), ("隐性", "显性"), ("对称", "非对称"), ("静态", "动态"),
+                   ("动态", "静态"), ("左侧", "右侧"), ("前方", "后方"), ("冷敷", "热敷"), ("热敷", "冷敷"),
+                   ("授权", "未经授权"), ("原件", "复印件"), ("双方", "单方"), ("独立", "联合"), ("领先", "落后")]
+THIRD_NEGATIONS = [("涉及", "不涉及"), ("要求", "不要求"), ("导致", "不会导致"), ("依赖", "不依赖"),
+                   ("包含", "不包含"), ("取决于", "不取决于")]
+THIRD_CHANGES = (("opposite word, new", THIRD_OPPOSITES), ("negation added, new", THIRD_NEGATIONS))
+
+
+def bank_question(r, rows_of_stem):
+    options = split_options(r["选项"])
+    qtype = question_type(r["标准答案"].strip(), options)
+    if qtype == "判断题" and not options:
+        options = ["正确", "错误"]
+    return {"kind": "bank", "stem": r["题目内容"].strip(), "options": options, "type": qtype,
+            "subject": r["科目"], "expect": {"题目内容": r["题目内容"], "选项": r["选项"]},
+            "group": [{"题目内容": g["题目内容"], "选项": g["选项"]} for g in rows_of_stem],
+            "key": "stem:" + loose(r["题目内容"])}
+
+
+def new_part_questions(name, render_seed, demo_bank=None):
+    demo = read_csv(demo_bank or ROOT / "resources/bank/questions.csv")
+    same = read_csv(HERE / "same-stem.csv")
+    written = read_csv(HERE / f"bank-{name}.csv")
+    earlier_stems = {loose(r["题目内容"]) for r in demo + same
+                     if int(r["编号"] or 0) <= EARLIER_LAST_NUMBER or r in same}
+    unused = [r for r in demo if int(r["编号"]) > EARLIER_LAST_NUMBER]
+    earlier_lookup = [lookup_loose(b["题目内容"]) for b in demo + same]
+    for r in written:
+        lt = lookup_loose(r["题目内容"])
+        if (loose(r["题目内容"]) in earlier_stems or stands_in_bank(r["题目内容"], earlier_lookup)
+                or any(b in lt for b in earlier_lookup)):
+            sys.exit(f"bank-{name}.csv: stands in an earlier question or holds one: {r['题目内容']}")
+    bank = [{k: r[k] for k in ("科目", "题目内容", "选项", "标准答案")} for r in demo + same + written]
+    bank_loose = [loose(r["题目内容"]) for r in bank]
+    lookup_bank = [lookup_loose(r["题目内容"]) for r in bank]
+    rows_by_stem = {}
+    for r in bank:
+        rows_by_stem.setdefault(loose(r["题目内容"]), []).append(r)
+    rng = random.Random(render_seed)
+    questions = [bank_question(r, rows_by_stem[loose(r["题目内容"])]) for r in unused + written]
+    originals = list(questions)
+    choice_options = [q["options"] for q in questions if q["type"] == "单选题"]
+    for r in read_csv(HERE / f"absent-{name}.csv"):
+        text = r["题目内容"]
+        if stands_in_bank(text, lookup_bank) or any(
+                b and b in lookup_loose(text) for b in lookup_bank):
+            print(f"left out, stands in a bank question or holds one: {text}", file=sys.stderr)
+            continue
+        options = r["选项"].split(";") if r["选项"] else []
+        if options == ["?"]:
+            options = rng.choice(choice_options)
+        questions.append({
+            "kind": "absent", "stem": text, "options": options,
+            "type": "判断题" if options in (["正确", "错误"], ["对", "错"]) else
+                    ("填空题" if not options else "单选题"),
+            "subject": r["科目"], "expect": None, "group": [], "key": "absent:" + loose(text)})
+    stems = list(originals)
+    rng.shuffle(stems)
+    questions += changed_questions(stems, bank_loose, rng, len(stems),
+                                   lambda q: random.Random(f"{render_seed}:{q['key']}:change"),
+                                   extra=FRESH_CHANGES + THIRD_CHANGES)
+    options = list(originals)
+    rng.shuffle(options)
+    questions += option_changed_questions(options, bank, rng, len(options))
+    for q in questions:
+        q["split"] = name
+        q["photo"] = True
+    return bank, questions
+
 # ---------------------------------------------------------------------------------------------
 # Pages. Each layout draws one question as an element with class "q"; its stem is the element
 # with class "stem" (the question's own text, without number, label or score) and its options
@@ -644,13 +728,21 @@ def main():
                         help="the fresh part's pages, pieces and changes")
     parser.add_argument("--option-changes", metavar="NAME",
                         help="only the dev part's bank questions with one option changed, as split NAME")
+    parser.add_argument("--new-part", metavar="NAME",
+                        help="only a part of questions no earlier part held (bank-NAME.csv, "
+                             "absent-NAME.csv), with the current demo bank")
     args = parser.parse_args()
     out = args.outdir
     (out / "pages").mkdir(parents=True, exist_ok=True)
     rng = random.Random(args.seed)
 
     splits = ("dev", "heldout")
-    bank, questions = build_questions(args.seed, args.bank_csv, args.demo_bank)
+    if args.new_part:
+        bank, questions = new_part_questions(args.new_part, args.render_seed, args.demo_bank)
+        splits = (args.new_part,)
+        rng = random.Random(args.render_seed + 1)
+    else:
+        bank, questions = build_questions(args.seed, args.bank_csv, args.demo_bank)
     if args.option_changes:
         originals = [q for q in questions if q["kind"] == "bank" and q["split"] == "dev"]
         option_rng = random.Random(args.render_seed)
@@ -660,7 +752,7 @@ def main():
             q["split"] = args.option_changes
         splits = (args.option_changes,)
         rng = random.Random(args.render_seed + 1)
-    fresh = bool(args.fresh or args.option_changes)
+    fresh = bool(args.fresh or args.option_changes or args.new_part)
     if args.fresh:
         questions = fresh_questions(questions, bank, args.seed, args.fresh, args.render_seed)
         splits = (args.fresh,)
