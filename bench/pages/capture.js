@@ -198,7 +198,8 @@ async function copyElements(browser, env, dir, elements) {
       const targets = await page.evaluate(([id, a, b]) => window.__targets(id, a, b), [e.element, a, b]);
       await sleep(60);
       copies[e.id] = {};
-      for (const kind of ['block', 'stem', 'fragment']) {
+      // A question whose stem is a bank question's but one option is not is copied whole only.
+      for (const kind of e.copies || ['block', 'stem', 'fragment']) {
         const t = targets[kind];
         if (!t) continue;
         const [x1, y1, x2, y2, aimed] = t;
@@ -261,9 +262,9 @@ function pictureVariants(elements, seed) {
   const chosen = [];
   const byLayout = new Map();
   for (const e of elements) {
-    // Every bank question; a third of the absent and changed ones (each costs all the
-    // readings when nothing is found).
-    if (e.kind !== 'bank' && rand() >= 1 / 3) continue;
+    // Every bank question and those marked "photo"; a third of the other absent and changed
+    // ones (each costs all the readings when nothing is found).
+    if (e.kind !== 'bank' && !e.photo && rand() >= 1 / 3) continue;
     if (!byLayout.has(e.layout)) byLayout.set(e.layout, []);
     byLayout.get(e.layout).push(e);
   }

@@ -6,7 +6,8 @@ the times left out, with fixture/expected.md.
 
 The fixture holds five dev questions (a radio block, an anti-copy one whose plain text holds the
 hidden runs and whose text/html does not, one of a pair sharing a stem, an absent one and a
-changed one, each copied as block, stem and piece) and three cases labelled wrongly on purpose,
+changed one, each copied as block, stem and piece), a block of a bank question with one option
+changed (copied and photographed, its stem in the bank) and three cases labelled wrongly on purpose,
 in the "inline" rows: a bank question's stem marked absent, a block marked as its stem sibling,
 a unique stem marked as shared. Their rows must show as wrong answers; a runner that counts
 them as found, or miscounts any other case, changes the tables. --write records the tables

@@ -10,6 +10,13 @@ stem, and a changed question with its original, go together) and laid out on pag
 layouts, each question in two of them.
 
     make-corpus.py OUTDIR [--bank-tool build/tools/bank/qinglan-bank] [--seed N]
+    make-corpus.py OUTDIR --fresh NAME | --option-changes NAME | --new-part NAME [--render-seed N]
+
+--fresh lays the held-out part's questions out anew with absent questions and changes of its own;
+--option-changes takes the dev part's bank questions with one option's meaning changed (their
+stem is the bank's: only a whole block of one is another question); --new-part makes a part of
+bank questions no earlier part held (bank-NAME.csv and the demo bank's later rows), absent ones
+(absent-NAME.csv), and changes of the stem and of one option.
 
 OUTDIR gets bank.csv and bank.slg (built with the bank tool), pages/*.html and elements.json:
 one entry per question shown on a page, with what a copy of it must find. capture.js then copies
@@ -117,9 +124,9 @@ def in_tag(text, start, end):
     return any(m.start() <= start and end <= m.end() for m in TAG.finditer(text))
 
 
-def meaning_change(text, rng, skip_tags=False, extra=()):
+def meaning_change(text, rng, skip_tags=False, extra=(), skip=()):
     """(kind, changed text, position of the change) or None. skip_tags leaves the question's
-    numbering alone; extra adds (kind, table) pairs of changes."""
+    numbering alone; extra adds (kind, table) pairs of changes; skip leaves out some pairs."""
     places = []
     for m in re.finditer(r"\d+", text):
         n = int(m.group())
@@ -134,6 +141,8 @@ def meaning_change(text, rng, skip_tags=False, extra=()):
     for kind, table in (("negation added", NEGATION_ADDED), ("negation dropped", NEGATION_DROPPED),
                         ("opposite word", OPPOSITES)) + tuple(extra):
         for a, b in table:
+            if (a, b) in skip:
+                continue
             for m in re.finditer(re.escape(a), text):
                 if kind == "negation added" and text[max(0, m.start() - 1):m.start()] in ("不", "非", "无"):
                     continue
@@ -289,6 +298,155 @@ def fresh_questions(questions, bank, seed, name, render_seed):
         q["split"] = name
     return held
 
+
+
+# Changes of one option, the stem left as it was: a figure, an opposite word, a negation added, or
+# another entity of the same sort (a body, a law, a place, a protocol, a book, a person).
+ENTITY_SWAPS = [("国务院", "全国人大常委会"), ("全国人民代表大会", "全国政协"), ("最高人民法院", "最高人民检察院"),
+                ("最高人民检察院", "最高人民法院"), ("公安", "海关"), ("国家知识产权局", "国家版权局"),
+                ("科学技术部", "教育部"), ("工业和信息化部", "商务部"), ("国家标准化管理委员会", "国家市场监督管理总局"),
+                ("刑法", "刑事诉讼法"), ("民法典", "合同法"), ("宪法", "党章"), ("立法法", "监察法"),
+                ("行政处罚法", "行政许可法"), ("北京", "上海"), ("上海", "广州"), ("中国", "日本"), ("美国", "英国"),
+                ("孔子", "荀子"), ("孟子", "庄子"), ("老子", "墨子"), ("韩非", "商鞅"), ("《论语》", "《大学》"),
+                ("《史记》", "《汉书》"), ("《诗经》", "《尚书》"), ("唐律", "宋刑统"), ("HTTP", "HTTPS"),
+                ("FTP", "SFTP"), ("SMTP", "POP3"), ("TCP", "UDP"), ("DES", "3DES"), ("SM4", "SM2"), ("ISO", "ANSI"),
+                ("WTO", "WHO"), ("IEC", "IEEE"), ("5G", "4G"), ("NFC", "RFID"), ("VR", "MR"), ("IoT", "IoV"),
+                ("Gigabit", "Megabit"), ("太阳能", "地热能"), ("风能", "潮汐能"), ("煤炭", "石油"), ("月球", "火星"),
+                ("火星", "金星"), ("墨子号", "悟空号"), ("天宫", "天和"), ("哈勃", "韦布"), ("微信", "微博"),
+                ("U盘", "光盘"), ("笔记本电脑", "平板电脑"), ("打印机", "复印机"), ("电梯", "楼梯"), ("高处", "低处"),
+                ("部门", "单位"), ("病毒", "木马"), ("防火墙", "杀毒软件"), ("邮件", "短信"), ("浏览器", "播放器")]
+OPTION_CHANGES = (("entity name", ENTITY_SWAPS),)
+# Changes that read as nonsense in an option (危险培训, 后处置后报告) or repeat a word of it.
+OPTION_SKIP = {("安全", "危险"), ("公开", "保密"), ("先", "后"), ("首先", "最后"), ("绝密", "机密"),
+               ("机密", "秘密"), ("未", "已")}
+
+
+def option_change(q, rng, rows_of_stem, extra=()):
+    """(kind, index, changed option) or None: one option of the question changed in meaning, the
+    changed text standing in none of the options of the bank's questions with this stem (a copy
+    whose options fit none of them is another question)."""
+    if q["type"] == "判断题" or len(q["options"]) < 2:
+        return None
+    held = [lookup_loose(r["选项"]) for r in rows_of_stem]
+    held_each = {lookup_loose(o) for r in rows_of_stem for o in split_options(r["选项"])}
+    order = list(range(len(q["options"])))
+    rng.shuffle(order)
+    for i in order:
+        change = meaning_change(q["options"][i], rng, extra=OPTION_CHANGES + tuple(extra),
+                                skip=OPTION_SKIP)
+        if not change:
+            continue
+        kind, text, _ = change
+        lt = lookup_loose(text)
+        if not lt or lt == lookup_loose(q["options"][i]) or lt in held_each:
+            continue
+        if any(lt in h for h in held):
+            continue
+        return kind, i, text
+    return None
+
+
+def option_changed_questions(originals, bank, rng, most, extra=()):
+    """Up to `most` copies of the originals, in their order, with one option's meaning changed."""
+    rows_by_stem = {}
+    for r in bank:
+        rows_by_stem.setdefault(loose(r["题目内容"]), []).append(r)
+    out = []
+    for q in originals:
+        if len(out) >= most:
+            break
+        change = option_change(q, rng, rows_by_stem[loose(q["stem"])], extra)
+        if not change:
+            continue
+        kind, i, text = change
+        options = list(q["options"])
+        original_option, options[i] = options[i], text
+        out.append({
+            "kind": "changed", "change": "option: " + kind, "changedOption": i,
+            "originalOption": original_option, "original": q["stem"], "stem": q["stem"],
+            "options": options, "type": q["type"], "subject": q["subject"], "expect": None,
+            "group": [], "key": q["key"],
+            # Only the whole block differs from a bank question: its stem is the bank's.
+            "copies": ["block"], "photo": True})
+    return out
+
+
+# A third held-out part of questions no earlier part held: the demo bank's rows added after the
+# earlier parts were made (numbered above 250) and bank questions written for it
+# (bank-NAME.csv, some sharing a stem), absent questions written for it (absent-NAME.csv), and
+# changes of the stem, among them of words no other part changes, and of one option.
+EARLIER_LAST_NUMBER = 250
+THIRD_OPPOSITES = [("城市", "农村"), ("农村", "城市"), ("白天", "夜间"), ("夜间", "白天"), ("成年人", "未成年人"),
+                   ("每年", "每月"), ("东部", "西部"), ("民事", "刑事"), ("刑事", "民事"), ("首次", "再次"), ("免费", "收费"),
+                   ("实名", "匿名"), ("线上", "线下"), ("线下", "线上"), ("横向", "纵向"), ("定性", "定量"),
+                   ("定量", "定性"), ("显性", "隐性"), ("隐性", "显性"), ("对称", "非对称"), ("静态", "动态"),
+                   ("动态", "静态"), ("左侧", "右侧"), ("前方", "后方"), ("冷敷", "热敷"), ("热敷", "冷敷"),
+                   ("授权", "未经授权"), ("原件", "复印件"), ("双方", "单方"), ("独立", "联合"), ("领先", "落后")]
+THIRD_NEGATIONS = [("涉及", "不涉及"), ("要求", "不要求"), ("导致", "不会导致"), ("依赖", "不依赖"),
+                   ("包含", "不包含"), ("取决于", "不取决于")]
+THIRD_CHANGES = (("opposite word, new", THIRD_OPPOSITES), ("negation added, new", THIRD_NEGATIONS))
+
+
+def bank_question(r, rows_of_stem):
+    options = split_options(r["选项"])
+    qtype = question_type(r["标准答案"].strip(), options)
+    if qtype == "判断题" and not options:
+        options = ["正确", "错误"]
+    return {"kind": "bank", "stem": r["题目内容"].strip(), "options": options, "type": qtype,
+            "subject": r["科目"], "expect": {"题目内容": r["题目内容"], "选项": r["选项"]},
+            "group": [{"题目内容": g["题目内容"], "选项": g["选项"]} for g in rows_of_stem],
+            "key": "stem:" + loose(r["题目内容"])}
+
+
+def new_part_questions(name, render_seed, demo_bank=None):
+    demo = read_csv(demo_bank or ROOT / "resources/bank/questions.csv")
+    same = read_csv(HERE / "same-stem.csv")
+    written = read_csv(HERE / f"bank-{name}.csv")
+    earlier_stems = {loose(r["题目内容"]) for r in demo + same
+                     if int(r["编号"] or 0) <= EARLIER_LAST_NUMBER or r in same}
+    unused = [r for r in demo if int(r["编号"]) > EARLIER_LAST_NUMBER]
+    earlier_lookup = [lookup_loose(b["题目内容"]) for b in demo + same]
+    for r in written:
+        lt = lookup_loose(r["题目内容"])
+        if (loose(r["题目内容"]) in earlier_stems or stands_in_bank(r["题目内容"], earlier_lookup)
+                or any(b in lt for b in earlier_lookup)):
+            sys.exit(f"bank-{name}.csv: stands in an earlier question or holds one: {r['题目内容']}")
+    bank = [{k: r[k] for k in ("科目", "题目内容", "选项", "标准答案")} for r in demo + same + written]
+    bank_loose = [loose(r["题目内容"]) for r in bank]
+    lookup_bank = [lookup_loose(r["题目内容"]) for r in bank]
+    rows_by_stem = {}
+    for r in bank:
+        rows_by_stem.setdefault(loose(r["题目内容"]), []).append(r)
+    rng = random.Random(render_seed)
+    questions = [bank_question(r, rows_by_stem[loose(r["题目内容"])]) for r in unused + written]
+    originals = list(questions)
+    choice_options = [q["options"] for q in questions if q["type"] == "单选题"]
+    for r in read_csv(HERE / f"absent-{name}.csv"):
+        text = r["题目内容"]
+        if stands_in_bank(text, lookup_bank) or any(
+                b and b in lookup_loose(text) for b in lookup_bank):
+            print(f"left out, stands in a bank question or holds one: {text}", file=sys.stderr)
+            continue
+        options = r["选项"].split(";") if r["选项"] else []
+        if options == ["?"]:
+            options = rng.choice(choice_options)
+        questions.append({
+            "kind": "absent", "stem": text, "options": options,
+            "type": "判断题" if options in (["正确", "错误"], ["对", "错"]) else
+                    ("填空题" if not options else "单选题"),
+            "subject": r["科目"], "expect": None, "group": [], "key": "absent:" + loose(text)})
+    stems = list(originals)
+    rng.shuffle(stems)
+    questions += changed_questions(stems, bank_loose, rng, len(stems),
+                                   lambda q: random.Random(f"{render_seed}:{q['key']}:change"),
+                                   extra=FRESH_CHANGES + THIRD_CHANGES)
+    options = list(originals)
+    rng.shuffle(options)
+    questions += option_changed_questions(options, bank, rng, len(options))
+    for q in questions:
+        q["split"] = name
+        q["photo"] = True
+    return bank, questions
 
 # ---------------------------------------------------------------------------------------------
 # Pages. Each layout draws one question as an element with class "q"; its stem is the element
@@ -568,13 +726,33 @@ def main():
                         help="only a fresh held-out part of this name (absent-NAME.csv)")
     parser.add_argument("--render-seed", type=int, default=20261214,
                         help="the fresh part's pages, pieces and changes")
+    parser.add_argument("--option-changes", metavar="NAME",
+                        help="only the dev part's bank questions with one option changed, as split NAME")
+    parser.add_argument("--new-part", metavar="NAME",
+                        help="only a part of questions no earlier part held (bank-NAME.csv, "
+                             "absent-NAME.csv), with the current demo bank")
     args = parser.parse_args()
     out = args.outdir
     (out / "pages").mkdir(parents=True, exist_ok=True)
     rng = random.Random(args.seed)
 
-    bank, questions = build_questions(args.seed, args.bank_csv, args.demo_bank)
     splits = ("dev", "heldout")
+    if args.new_part:
+        bank, questions = new_part_questions(args.new_part, args.render_seed, args.demo_bank)
+        splits = (args.new_part,)
+        rng = random.Random(args.render_seed + 1)
+    else:
+        bank, questions = build_questions(args.seed, args.bank_csv, args.demo_bank)
+    if args.option_changes:
+        originals = [q for q in questions if q["kind"] == "bank" and q["split"] == "dev"]
+        option_rng = random.Random(args.render_seed)
+        option_rng.shuffle(originals)
+        questions = option_changed_questions(originals, bank, option_rng, len(originals))
+        for q in questions:
+            q["split"] = args.option_changes
+        splits = (args.option_changes,)
+        rng = random.Random(args.render_seed + 1)
+    fresh = bool(args.fresh or args.option_changes or args.new_part)
     if args.fresh:
         questions = fresh_questions(questions, bank, args.seed, args.fresh, args.render_seed)
         splits = (args.fresh,)
@@ -586,7 +764,7 @@ def main():
 
     # Pages of PER_PAGE questions of one split, so that the held-out part's pages are never
     # opened for the dev part.
-    placed = place_questions(questions, splits, rng, args.fresh)
+    placed = place_questions(questions, splits, rng, fresh)
     elements = []
     page_no = 0
     for (split, layout), indices in placed.items():
@@ -594,7 +772,7 @@ def main():
         for p in range(0, len(indices), PER_PAGE):
             chunk = indices[p:p + PER_PAGE]
             page_no += 1
-            if args.fresh:
+            if fresh:
                 font, size = rng.choice(FONTS), rng.choice(SIZES)
             else:
                 font, size = FONTS[page_no % len(FONTS)], SIZES[(page_no // 3) % len(SIZES)]
@@ -603,13 +781,15 @@ def main():
             items = [(first + k, questions[i]) for k, i in enumerate(chunk)]
             subject = next((questions[i]["subject"] for i in chunk if questions[i]["subject"]), "")
             title = f"{subject or '专业技术人员继续教育'} 在线考试"
-            widths = (600, 680, 760, 860, 960) if args.fresh else (640, 720, 800, 900)
+            widths = (600, 680, 760, 860, 960) if fresh else (640, 720, 800, 900)
             (out / "pages" / name).write_text(
                 render_page(layout, title, items, rng, font, size, widths), encoding="utf-8")
             for n, q in items:
                 eid = f"{name[:-5]}-q{n}"
-                piece = fragment_not_in_bank(q, rng, random.Random(f"{args.seed}:{eid}:piece"),
-                                             lookup_bank)
+                piece = None
+                if "fragment" in q.get("copies", ["fragment"]):
+                    piece = fragment_not_in_bank(q, rng, random.Random(f"{args.seed}:{eid}:piece"),
+                                                 lookup_bank)
                 e = {"id": eid, "page": name, "element": f"q{n}", "split": split,
                      "layout": layout, "font": font, "size": size, "kind": q["kind"],
                      "type": q["type"], "stem": q["stem"], "options": q["options"],
@@ -617,6 +797,12 @@ def main():
                 if q["kind"] == "changed":
                     e["change"] = q["change"]
                     e["original"] = q["original"]
+                if "changedOption" in q:
+                    e["changedOption"] = q["changedOption"]
+                    e["originalOption"] = q["originalOption"]
+                for field in ("copies", "photo"):
+                    if field in q:
+                        e[field] = q[field]
                 elements.append(e)
     (out / "elements.json").write_text(json.dumps(elements, ensure_ascii=False, indent=1),
                                        encoding="utf-8")

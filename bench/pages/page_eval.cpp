@@ -15,7 +15,9 @@
 //  - any row for an absent or changed question is a wrong answer (make-corpus.py never takes a
 //    piece of one that stands in a bank question, so every such row is one).
 // "wrong, no count" counts the wrong rows shown without a count line (the user has no hint that
-// the answer may be another question's).
+// the answer may be another question's). The cases of questions the bank lacks are also counted
+// by kind: absent, stem changed, or one option changed (its stem is a bank question's, and a
+// block whose options fit none of the bank's questions of that stem is another question).
 //
 //   page_eval CORPUS_DIR [--split dev|heldout|NAME] [--bank FILE] [--tool QINGLAN_BANK]
 //
@@ -124,6 +126,37 @@ struct Tally {
         }
     }
 };
+
+// Cases of questions the bank lacks, by what they are (absent, stem changed, option changed), and
+// how many of them got a row.
+struct OthersTally {
+    std::map<QString, std::pair<int, int>> byKind;
+
+    void add(const QString &kind, const Shown &s)
+    {
+        std::pair<int, int> &t = byKind[kind];
+        ++t.first;
+        t.second += s.row >= 0;
+    }
+};
+
+QString otherKind(const QJsonObject &e)
+{
+    if (e.value(u"kind"_qs).toString() == u"absent")
+        return QStringLiteral("absent");
+    return e.value(u"change"_qs).toString().startsWith(u"option") ? QStringLiteral("option changed")
+                                                                  : QStringLiteral("stem changed");
+}
+
+void printOthers(const QString &head, const std::map<QString, OthersTally> &tallies)
+{
+    std::printf("| %s | Kind | Cases | Answered |\n|---|---|---|---|\n", qPrintable(head));
+    for (const auto &[name, t] : tallies)
+        for (const auto &[kind, n] : t.byKind)
+            std::printf("| %s | %s | %d | %d |\n", qPrintable(name), qPrintable(kind), n.first,
+                        n.second);
+    std::printf("\n");
+}
 
 double percentile(std::vector<double> v, double p)
 {
@@ -460,6 +493,7 @@ int main(int argc, char **argv)
         const QStringList kinds = {u"block"_qs, u"stem"_qs, u"fragment"_qs};
         std::map<std::pair<QString, QString>, Tally> byLayout; // (flavour+kind, layout)
         std::map<QString, Tally> all;
+        std::map<QString, OthersTally> others;
         int byScript = 0, copied = 0;
         for (const QString &id : order) {
             const QJsonObject e = elements.value(id);
@@ -478,6 +512,8 @@ int main(int argc, char **argv)
                     const QString name = flavour + u' ' + kind;
                     byLayout[{name, layout}].add(x, s, o, wholeBlock);
                     all[name].add(x, s, o, wholeBlock);
+                    if (!x.inBank)
+                        others[name].add(otherKind(e), s);
                     if (listMisses && o != Outcome::Found && (x.inBank || o == Outcome::Wrong))
                         std::fprintf(
                             stderr, "%s %s [%s]: %s\n--- copy\n%s\n--- expected %s\n\n",
@@ -510,6 +546,7 @@ int main(int argc, char **argv)
             printCopyRow(QStringLiteral("**") + name + QStringLiteral("** | **all**"), total);
         }
         std::printf("\n");
+        printOthers(QStringLiteral("Absent/changed copies"), others);
         std::fflush(stdout);
     }
 
@@ -530,6 +567,7 @@ int main(int argc, char **argv)
         };
         std::map<QString, Tally> byLayout, byScale, byTheme, byFormat;
         Tally all;
+        std::map<QString, OthersTally> others;
         bool warm = false;
         int index = -1;
         for (const QJsonValue &v : pictures) {
@@ -557,6 +595,8 @@ int main(int argc, char **argv)
             if (kept && index % 20 == 0)
                 kept->save();
             const Outcome o = judge(x, s, true);
+            if (!x.inBank)
+                others[QStringLiteral("pictures")].add(otherKind(e), s);
             for (Tally *t :
                  {&byLayout[e.value(u"layout"_qs).toString()],
                   &byScale[QString::number(p.value(u"scale"_qs).toDouble() * 100) + u'%'],
@@ -583,6 +623,8 @@ int main(int argc, char **argv)
             for (const auto &[name, t] : *group)
                 printPictureRow(name, t);
         printPictureRow(QStringLiteral("**all**"), all);
+        std::printf("\n");
+        printOthers(QStringLiteral("Absent/changed pictures"), others);
     }
     return 0;
 }

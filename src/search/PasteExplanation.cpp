@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -97,12 +98,26 @@ bool isOppositeHalf(char16_t u)
     return halves.contains(QChar(u));
 }
 
+// Latin letters and digits that most faces draw alike: I, l and 1; O and 0 (loose form, so
+// lower case). Taken for one another only in an option that holds no digit of its own, a word
+// ("1SO" for ISO), never a number.
+bool latinLookalike(char16_t a, char16_t b, QStringView own)
+{
+    static const std::u16string_view groups[] = {u"il1", u"o0"};
+    const bool alike = std::any_of(std::begin(groups), std::end(groups), [&](auto group) {
+        return group.find(a) != group.npos && group.find(b) != group.npos;
+    });
+    return alike && std::none_of(own.begin(), own.end(), [](QChar c) { return c.isDigit(); });
+}
+
 // Whether `copied` may be the recogniser's reading of the option `own` (both loose, equally
 // long): every unit that differs is a Chinese look-alike that changes no meaning, one in three
 // at most (half with `bankPairs`), or with `bankPairs`, one Chinese character of an option
-// of three or more read as any other that changes no meaning and makes no pair with its neighbours
-// that the bank's question texts hold: "答鱼效应" for "鲶鱼效应" is no word, "宪法宣传" for
-// "宪法宣誓" is another; or one character more stands in it, not one that changes meaning or a
+// of three or more read as another that the recogniser has been seen to make of it (see
+// Lookalikes::seenMisread), that changes no meaning and makes no pair with its neighbours that
+// the bank's question texts hold: "锥鱼效应" for "鲶鱼效应" is no word, "宪法宣传" for
+// "宪法宣誓" is another, and "微博" for "微信", a character the recogniser never made of 信,
+// another option; or one character more stands in it, not one that changes meaning or a
 // number.
 bool misreadOption(QStringView own, QStringView copied, const BigramIndex *bankPairs = nullptr)
 {
@@ -114,6 +129,10 @@ bool misreadOption(QStringView own, QStringView copied, const BigramIndex *bankP
             const char16_t b = copied[k].unicode();
             if (a == b)
                 continue;
+            if (latinLookalike(a, b, own)) {
+                ++wrong;
+                continue;
+            }
             if (!isIdeograph(a) || !isIdeograph(b) || Lookalikes::changesMeaning(a, b) ||
                 changesWhatFollows(b))
                 return false;
@@ -132,6 +151,8 @@ bool misreadOption(QStringView own, QStringView copied, const BigramIndex *bankP
         while (own[k] == copied[k])
             ++k;
         const char16_t read = copied[k].unicode();
+        if (!Lookalikes::seenMisread(own[k].unicode(), read))
+            return false;
         const bool pairBefore =
             k > 0 && !bankPairs->rowsWithPair(copied[k - 1].unicode(), read).empty();
         const bool pairAfter = k + 1 < copied.size() &&
@@ -150,6 +171,36 @@ bool misreadOption(QStringView own, QStringView copied, const BigramIndex *bankP
     const char16_t extra = copied[k].unicode();
     return !changesWhatFollows(extra) && !isDigit(extra) && !isDigit(own[k - 1].unicode()) &&
            !isDigit(own[k].unicode());
+}
+
+// Whether the paste shows the option `own` (loose) at loose position `at` with one digit read as a
+// mark: the recogniser saw a glyph there and made a symbol of it ("2016年11月?日" for
+// "2016年11月7日", "6月:日" for "6月1日"). The mark says nothing about the digit, so the paste
+// shows no other number; it only fails to show this one. The digit must stand inside the
+// option, which says more than that number, the rest of the option must stand as it is, and the
+// mark must be one that a number never holds beside a digit (a point, comma or colon between two
+// digits is part of "3.5", "1,000" or "12:30", another number).
+bool digitReadAsMark(const PastedText &paste, qsizetype at, QStringView own)
+{
+    const qsizetype n = own.size();
+    if (n < 4 || at + n - 1 > paste.loose.size())
+        return false;
+    const QStringView copied = QStringView(paste.loose).mid(at, n - 1);
+    qsizetype k = 0;
+    while (k < n - 1 && own[k] == copied[k])
+        ++k;
+    if (k == 0 || k >= n - 1 || !isDigit(own[k].unicode()) || own.mid(k + 1) != copied.mid(k))
+        return false;
+    // Exactly one character of the paste stands between the digit's neighbours: the mark.
+    const qsizetype before = paste.sources[at + k - 1];
+    if (paste.sources[at + k] - before != 2)
+        return false;
+    const QChar mark = paste.folded[before + 1];
+    if (mark.isSpace() || mark.isLetterOrNumber() || isIdeograph(mark.unicode()))
+        return false;
+    static const QString numberMarks = QStringLiteral(".,:·．，：、;；/-—");
+    const bool besideDigit = isDigit(own[k - 1].unicode()) || isDigit(own[k + 1].unicode());
+    return !(besideDigit && numberMarks.contains(mark));
 }
 
 // Marks every place where one of the row's own texts stands in what is left of the paste,
@@ -212,6 +263,21 @@ bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource sour
                     firstSeen[index] = at;
                     *forgave = true;
                 }
+            }
+        }
+    }
+    // A digit of an option may stand read as a mark, once in each option.
+    if (source == PasteSource::Picture) {
+        for (qsizetype index = 0; index < options; ++index) {
+            const QString &text = texts[index];
+            for (qsizetype at = 0;
+                 text.size() >= 4 && firstSeen[index] < 0 && at + text.size() - 1 <= loose.size();
+                 ++at) {
+                if (!digitReadAsMark(paste, at, text) || !mayTake(at, at + text.size() - 1))
+                    continue;
+                std::fill(taken.begin() + at, taken.begin() + at + text.size() - 1, kOwnText);
+                firstSeen[index] = at;
+                *forgave = true;
             }
         }
     }
@@ -459,13 +525,16 @@ struct WordRun {
 };
 
 // A run of digits and Latin letters left over: a question number before the question, option
-// letters and answer letters anywhere; for a picture, any short stray run, but never a number
-// of two digits after the question (an option "40" where the row has 50). A picture loses the
-// cell border between a table's number and its question ("31高效团队…"), and reads a full stop
+// letters and answer letters anywhere; for a picture that shows every option of the row, any
+// short stray run, but never a number of two digits after the question (an option "40" where
+// the row has 50). Where an option of the row is not seen, a run may be that option changed
+// ("IoV" for IoT, "17" read "ex" for 12), and only what any page shows counts. A picture loses
+// the cell border between a table's number and its question ("31高效团队…"), and reads a full stop
 // at a line's end as a letter ("…或者提供e"): there, and only there, a run glued to the
 // question is the page's.
-bool wordRunAccounted(const WordRun &w, QChar questionFirst, PasteSource source)
+bool wordRunAccounted(const WordRun &w, QChar questionFirst, PasteSource source, bool allSeen)
 {
+    const bool stray = source == PasteSource::Picture && allSeen;
     const QStringView run = w.run;
     const auto digits = std::count_if(run.begin(), run.end(), [](QChar c) { return c.isDigit(); });
     if (w.gluedBefore || w.gluedAfter) {
@@ -481,15 +550,14 @@ bool wordRunAccounted(const WordRun &w, QChar questionFirst, PasteSource source)
                                           QStringLiteral("true"), QStringLiteral("false")};
         const bool letters =
             std::all_of(run.begin(), run.end(), [](QChar c) { return c >= u'a' && c <= u'h'; });
-        return letters || words.contains(run.toString()) ||
-               (source == PasteSource::Picture && run.size() <= 3);
+        return letters || words.contains(run.toString()) || (stray && run.size() <= 3);
     }
     if (w.beforeQuestion && run.size() <= 4)
         return true;
-    return source == PasteSource::Picture && run.size() <= 3 && digits <= 1;
+    return stray && run.size() <= 3 && digits <= 1;
 }
 
-bool leftOverAccounted(const QString &rest, QChar questionFirst, PasteSource source)
+bool leftOverAccounted(const QString &rest, QChar questionFirst, PasteSource source, bool allSeen)
 {
     const qsizetype question = rest.indexOf(QChar(kQuestion));
     bool first = true;
@@ -503,7 +571,7 @@ bool leftOverAccounted(const QString &rest, QChar questionFirst, PasteSource sou
                       i<question, i> 0 && rest[i - 1] == QChar(kQuestion),
                       end < rest.size() && rest[end] == QChar(kQuestion), first,
                       end == rest.size() || rest[end].isSpace()};
-            if (!wordRunAccounted(w, questionFirst, source))
+            if (!wordRunAccounted(w, questionFirst, source, allSeen))
                 return false;
             first = false;
             i = end;
@@ -586,7 +654,7 @@ bool PasteExplanation::accountsFor(const PastedText &paste, qsizetype at, qsizet
     }
     for (const QRegularExpression &re : decorations())
         rest.replace(re, QString(kDecoration));
-    return leftOverAccounted(rest, paste.loose[at], source);
+    return leftOverAccounted(rest, paste.loose[at], source, allSeen);
 }
 
 bool PasteExplanation::holdsOtherWords(QStringView loose)
