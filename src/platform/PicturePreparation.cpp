@@ -1,5 +1,7 @@
 #include "platform/PicturePreparation.h"
 
+#include "platform/DrawnMarks.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -175,6 +177,8 @@ QImage PicturePreparation::prepare(const QImage &picture, const Way &way)
         return {};
     QImage grey = toGrey(picture);
     makeTextDark(grey, threshold(grey));
+    if (way.blankMarks)
+        DrawnMarks::blank(grey);
     const double factor = scaleFactor(grey, way.lineHeight);
     if (factor <= 1.0)
         return grey;

@@ -21,6 +21,9 @@ struct Way {
     // pixels of ink were read best; 20, 40 and 60 did worse.
     int lineHeight = 30;
     Smoothing smoothing = Smoothing::WhenWithoutAntialiasing;
+    // Radio buttons, check boxes and the rules of cells painted over before reading
+    // (DrawnMarks).
+    bool blankMarks = true;
 };
 
 // The factor by which the picture is enlarged: from the median height of its lines of text.
