@@ -92,6 +92,17 @@ QList<Question> smallBank()
          "突发公共卫生事件发生后，责任报告单位应当在（ ）小时内向所在地县级人民政府卫生行政主管部门"
          "报告。",
          "A :1 B :2 C :6 D :12", "B"}, // 43
+        {"应急",
+         "某日下午，一家化工企业的储罐区突然发生泄漏并伴有刺激性气味，部分附近居民出现咳嗽、流泪等"
+         "症状"
+         "。企业值班人员在第一时间启动了应急预案，由于事发时正值下班高峰，周边道路车辆较多，现场情"
+         "况比较"
+         "复杂，但对于是否需要立即疏散周边群众、如何向当地政府报告以及怎样通报信息存在分歧。根据突"
+         "发事件"
+         "应对的基本要求，下列做法中最恰当的一项是(      )。",
+         "立即报告当地政府并配合组织周边群众疏散，同时如实发布信息;先封锁消息，待查清原因后再报告;"
+         "只处理厂区内部，不管周边群众;等泄漏自行停止后再决定",
+         "A"}, // 44
     };
 }
 
@@ -369,6 +380,20 @@ private slots:
             << QStringLiteral("15、单选题下列属于心理健康标准的是( )。!分\n8长期情绪低落B对自己有"
                               "恰当的评价过度依赖他人0经常失眠焦虑")
             << 33 << asRead;
+        const QString longQuestionMisread = QStringLiteral(
+            "【单选题】1分\n(27)"
+            "某日下午，一家化工企业的储缸区突然发生泄漏并伴有刺激性气味，部分附近居民"
+            "出现咳嗽、流泪等症状。企业值班人员在第一时间启动\n了应急预案，由于事发时正值下班高峰，"
+            "周边道路"
+            "车辆较多，现场情况比较复杂，但对于是否需要立即疏散周边群众、如何向当地政府报告\n以及怎"
+            "样通报信"
+            "息存在分歧。根据突发事件应对的基本要求，下列做法中最恰当的一项是( "
+            ")。\nA.立即报告当地政府并配"
+            "合组织周边群众疏散，同时如实发布信息\nB.先封锁消息，待查清原因后再报告\nC."
+            "只处理厂区内部，不"
+            "管周边群众\nD.等泄漏自行停止后再决定");
+        QTest::newRow("card: the question misread by a look-alike, its options as they are")
+            << longQuestionMisread << 44 << byLookalikes;
         const QString latin = QStringLiteral("15.云计算的服务模式主要有laaS、PaaS和_ _。");
         QTest::newRow("inline: a capital I read as l") << latin << 34 << byLookalikes;
         const QString datesInline = QStringLiteral(
@@ -451,6 +476,9 @@ private slots:
         QTest::newRow("a digit read as a point inside a number")
             << QString(dateRadio).replace(QStringLiteral("2016年11月"),
                                           QStringLiteral("2016年1.月"))
+            << -1 << asRead;
+        QTest::newRow("the question misread, and an option read as another character as well")
+            << QString(longQuestionMisread).replace(QStringLiteral("厂区"), QStringLiteral("广区"))
             << -1 << asRead;
         // Pictures of questions with one option changed, as the recogniser read them.
         QTest::newRow("an option with a character the recogniser never made of the bank's")
