@@ -1,6 +1,7 @@
 #include "search/Lookalikes.h"
 
 #include "search/LookalikeData.h"
+#include "search/SeenMisreadingData.h"
 
 #include <algorithm>
 #include <iterator>
@@ -53,6 +54,14 @@ bool Lookalikes::areLookalike(char16_t a, char16_t b)
     const auto *pairs = reinterpret_cast<const Pair *>(kLookalikePairs);
     static_assert(sizeof(Pair) == 2 * sizeof(char16_t));
     return std::binary_search(pairs, pairs + kLookalikePairCount, wanted);
+}
+
+bool Lookalikes::seenMisread(char16_t drawn, char16_t read)
+{
+    // The same layout: the drawn character's unit first, ordered by it, then the read one's.
+    const Pair wanted{drawn, read};
+    const auto *pairs = reinterpret_cast<const Pair *>(kSeenMisreadings);
+    return std::binary_search(pairs, pairs + kSeenMisreadingCount, wanted);
 }
 
 bool Lookalikes::changesMeaning(char16_t a, char16_t b)

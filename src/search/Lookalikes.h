@@ -19,4 +19,8 @@ public:
     static bool areLookalike(char16_t a, char16_t b);
     // Whether replacing one by the other changes the meaning whatever the glyphs.
     static bool changesMeaning(char16_t a, char16_t b);
+    // Whether the recogniser was seen, at least once, to read `drawn` as `read`: too seldom for
+    // a look-alike, but a witness that the two can be confused, where the rest of a paste says
+    // which question it is. Two characters never confused so are more likely two words.
+    static bool seenMisread(char16_t drawn, char16_t read);
 };

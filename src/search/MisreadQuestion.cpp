@@ -174,7 +174,10 @@ MisreadQuestion::Found MisreadQuestion::explain(const QuestionTable &table, cons
             return {};
     }
     // The rows holding that text, placed there: their options choose, those standing as read
-    // and in their own order first, as for a question found whole.
+    // and in their own order first, as for a question found whole. The question itself was not
+    // read as it is, so its options are taken only as read or misread by look-alikes: one
+    // character of an option read as any other the recogniser makes is allowed only beside a
+    // question that stands as it is, which says which question the picture shows.
     QList<qsizetype> explained;
     QList<qsizetype> asRead;
     QList<qsizetype> inOrder;
@@ -185,7 +188,7 @@ MisreadQuestion::Found MisreadQuestion::explain(const QuestionTable &table, cons
         bool misreadOptions = false;
         if (explained.contains(n.place.row) ||
             !PasteExplanation::accountsFor(paste, n.place.at, n.length, table.row(n.place.row),
-                                           PasteSource::Picture, &ordered, &misreadOptions, &index))
+                                           PasteSource::Picture, &ordered, &misreadOptions))
             continue;
         explained.append(n.place.row);
         if (!misreadOptions)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -97,12 +98,26 @@ bool isOppositeHalf(char16_t u)
     return halves.contains(QChar(u));
 }
 
+// Latin letters and digits that most faces draw alike: I, l and 1; O and 0 (loose form, so
+// lower case). Taken for one another only in an option that holds no digit of its own, a word
+// ("1SO" for ISO), never a number.
+bool latinLookalike(char16_t a, char16_t b, QStringView own)
+{
+    static const std::u16string_view groups[] = {u"il1", u"o0"};
+    const bool alike = std::any_of(std::begin(groups), std::end(groups), [&](auto group) {
+        return group.find(a) != group.npos && group.find(b) != group.npos;
+    });
+    return alike && std::none_of(own.begin(), own.end(), [](QChar c) { return c.isDigit(); });
+}
+
 // Whether `copied` may be the recogniser's reading of the option `own` (both loose, equally
 // long): every unit that differs is a Chinese look-alike that changes no meaning, one in three
 // at most (half with `bankPairs`), or with `bankPairs`, one Chinese character of an option
-// of three or more read as any other that changes no meaning and makes no pair with its neighbours
-// that the bank's question texts hold: "答鱼效应" for "鲶鱼效应" is no word, "宪法宣传" for
-// "宪法宣誓" is another; or one character more stands in it, not one that changes meaning or a
+// of three or more read as another that the recogniser has been seen to make of it (see
+// Lookalikes::seenMisread), that changes no meaning and makes no pair with its neighbours that
+// the bank's question texts hold: "锥鱼效应" for "鲶鱼效应" is no word, "宪法宣传" for
+// "宪法宣誓" is another, and "微博" for "微信", a character the recogniser never made of 信,
+// another option; or one character more stands in it, not one that changes meaning or a
 // number.
 bool misreadOption(QStringView own, QStringView copied, const BigramIndex *bankPairs = nullptr)
 {
@@ -114,6 +129,10 @@ bool misreadOption(QStringView own, QStringView copied, const BigramIndex *bankP
             const char16_t b = copied[k].unicode();
             if (a == b)
                 continue;
+            if (latinLookalike(a, b, own)) {
+                ++wrong;
+                continue;
+            }
             if (!isIdeograph(a) || !isIdeograph(b) || Lookalikes::changesMeaning(a, b) ||
                 changesWhatFollows(b))
                 return false;
@@ -132,6 +151,8 @@ bool misreadOption(QStringView own, QStringView copied, const BigramIndex *bankP
         while (own[k] == copied[k])
             ++k;
         const char16_t read = copied[k].unicode();
+        if (!Lookalikes::seenMisread(own[k].unicode(), read))
+            return false;
         const bool pairBefore =
             k > 0 && !bankPairs->rowsWithPair(copied[k - 1].unicode(), read).empty();
         const bool pairAfter = k + 1 < copied.size() &&
@@ -504,13 +525,16 @@ struct WordRun {
 };
 
 // A run of digits and Latin letters left over: a question number before the question, option
-// letters and answer letters anywhere; for a picture, any short stray run, but never a number
-// of two digits after the question (an option "40" where the row has 50). A picture loses the
-// cell border between a table's number and its question ("31高效团队…"), and reads a full stop
+// letters and answer letters anywhere; for a picture that shows every option of the row, any
+// short stray run, but never a number of two digits after the question (an option "40" where
+// the row has 50). Where an option of the row is not seen, a run may be that option changed
+// ("IoV" for IoT, "17" read "ex" for 12), and only what any page shows counts. A picture loses
+// the cell border between a table's number and its question ("31高效团队…"), and reads a full stop
 // at a line's end as a letter ("…或者提供e"): there, and only there, a run glued to the
 // question is the page's.
-bool wordRunAccounted(const WordRun &w, QChar questionFirst, PasteSource source)
+bool wordRunAccounted(const WordRun &w, QChar questionFirst, PasteSource source, bool allSeen)
 {
+    const bool stray = source == PasteSource::Picture && allSeen;
     const QStringView run = w.run;
     const auto digits = std::count_if(run.begin(), run.end(), [](QChar c) { return c.isDigit(); });
     if (w.gluedBefore || w.gluedAfter) {
@@ -526,15 +550,14 @@ bool wordRunAccounted(const WordRun &w, QChar questionFirst, PasteSource source)
                                           QStringLiteral("true"), QStringLiteral("false")};
         const bool letters =
             std::all_of(run.begin(), run.end(), [](QChar c) { return c >= u'a' && c <= u'h'; });
-        return letters || words.contains(run.toString()) ||
-               (source == PasteSource::Picture && run.size() <= 3);
+        return letters || words.contains(run.toString()) || (stray && run.size() <= 3);
     }
     if (w.beforeQuestion && run.size() <= 4)
         return true;
-    return source == PasteSource::Picture && run.size() <= 3 && digits <= 1;
+    return stray && run.size() <= 3 && digits <= 1;
 }
 
-bool leftOverAccounted(const QString &rest, QChar questionFirst, PasteSource source)
+bool leftOverAccounted(const QString &rest, QChar questionFirst, PasteSource source, bool allSeen)
 {
     const qsizetype question = rest.indexOf(QChar(kQuestion));
     bool first = true;
@@ -548,7 +571,7 @@ bool leftOverAccounted(const QString &rest, QChar questionFirst, PasteSource sou
                       i<question, i> 0 && rest[i - 1] == QChar(kQuestion),
                       end < rest.size() && rest[end] == QChar(kQuestion), first,
                       end == rest.size() || rest[end].isSpace()};
-            if (!wordRunAccounted(w, questionFirst, source))
+            if (!wordRunAccounted(w, questionFirst, source, allSeen))
                 return false;
             first = false;
             i = end;
@@ -631,7 +654,7 @@ bool PasteExplanation::accountsFor(const PastedText &paste, qsizetype at, qsizet
     }
     for (const QRegularExpression &re : decorations())
         rest.replace(re, QString(kDecoration));
-    return leftOverAccounted(rest, paste.loose[at], source);
+    return leftOverAccounted(rest, paste.loose[at], source, allSeen);
 }
 
 bool PasteExplanation::holdsOtherWords(QStringView loose)

@@ -103,12 +103,14 @@ struct Marker {
     qsizetype length;
 };
 
-// The markers A, B, C ... in order; none unless at least A and B are there.
+// The markers A, B, C ... in order; none unless at least A and B are there. Past H as well: a
+// page that cuts a long option at its commas letters the pieces on (I, J, K ...), and an option
+// read with the next letters inside it is no option of the row.
 QList<Marker> optionMarkers(QStringView text)
 {
     QList<Marker> markers;
     char16_t letter = u'A';
-    for (qsizetype at = 0; at < text.size() && letter <= u'H'; ++at) {
+    for (qsizetype at = 0; at < text.size() && letter <= u'Z'; ++at) {
         if (const qsizetype length = markerLength(text, at, letter)) {
             markers.append({at, length});
             at += length - 1;

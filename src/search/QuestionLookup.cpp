@@ -1,5 +1,6 @@
 #include "search/QuestionLookup.h"
 
+#include "search/BankOptions.h"
 #include "search/LooseText.h"
 #include "search/MisreadQuestion.h"
 #include "search/PasteExplanation.h"
@@ -35,13 +36,63 @@ QList<qsizetype> rowsHolding(const BigramIndex &index, QStringView fragment, qsi
     return rows;
 }
 
-// How many of the block's options the row's options hold, in loose form.
+// How many of the block's options are the row's, in loose form. A page may cut the row's
+// options where the bank's text has a punctuation mark ("…管理制度，同时开展安全培训" as two),
+// so a block's option must stand in the row's options from the start of one of the row's options
+// or such a mark to the end of one; and a row's option that the block shows a part of it must
+// show whole: "绝密、机密" for "绝密、机密、秘密" is another option, and so are "2" for 12 and
+// "412" across "64;128".
 qsizetype sharedOptions(const QStringList &looseOptions, const QString &rowOptions)
 {
-    const QString loose = looseText(rowOptions);
+    QString joined;
+    // edge[i], the gap before joined[i]: 2 where one of the row's options begins (or the last
+    // ends), 1 where a punctuation mark stands inside one, 0 elsewhere.
+    std::vector<char> edge;
+    std::vector<qsizetype> owner; // which of the row's options each unit is in
+    QList<qsizetype> sources;
+    qsizetype count = 0;
+    for (const QString &text : bankOptionTexts(rowOptions)) {
+        const QString loose = looseTextByCharacter(text, &sources);
+        if (loose.isEmpty() || sources.size() != loose.size())
+            continue;
+        for (qsizetype k = 0; k < loose.size(); ++k) {
+            char gap = 2;
+            if (k > 0) {
+                const QStringView between =
+                    QStringView(text).mid(sources[k - 1] + 1, sources[k] - sources[k - 1] - 1);
+                gap =
+                    std::any_of(between.begin(), between.end(), [](QChar c) { return c.isPunct(); })
+                        ? 1
+                        : 0;
+            }
+            edge.push_back(gap);
+            owner.push_back(count);
+            joined += loose[k];
+        }
+        ++count;
+    }
+    edge.push_back(2);
+    std::vector<bool> covered(std::size_t(joined.size()), false);
     qsizetype shared = 0;
-    for (const QString &option : looseOptions)
-        shared += !option.isEmpty() && loose.contains(option);
+    for (const QString &text : looseOptions) {
+        if (text.isEmpty())
+            continue;
+        for (qsizetype from = joined.indexOf(text); from >= 0;
+             from = joined.indexOf(text, from + 1)) {
+            const qsizetype to = from + text.size();
+            if (edge[std::size_t(from)] && edge[std::size_t(to)]) {
+                std::fill(covered.begin() + from, covered.begin() + to, true);
+                ++shared;
+                break;
+            }
+        }
+    }
+    // A row's option the block shows only a part of.
+    for (qsizetype k = 0; k + 1 < joined.size(); ++k) {
+        if (owner[std::size_t(k)] == owner[std::size_t(k + 1)] &&
+            covered[std::size_t(k)] != covered[std::size_t(k + 1)])
+            return 0;
+    }
     return shared;
 }
 
@@ -82,10 +133,12 @@ QList<qsizetype> chooseByOptions(const QuestionTable &table, const QList<qsizety
         }
     }
     // A bank question without options (a true-or-false one, say) cannot be told apart by them;
-    // one with options that share none of the copied ones is a different question.
-    best.removeIf([&](qsizetype row) {
-        return bestShared == 0 && looseOptions.size() >= 2 && !table.row(row).options.isEmpty();
-    });
+    // one that lacks any of the copied options is a different question: the page shows an option
+    // the bank's question does not have ("33" where it has 32, "3DES" where it has DES).
+    const qsizetype wanted = std::count_if(looseOptions.begin(), looseOptions.end(),
+                                           [](const QString &o) { return !o.isEmpty(); });
+    best.removeIf(
+        [&](qsizetype row) { return bestShared < wanted && !table.row(row).options.isEmpty(); });
     return best;
 }
 

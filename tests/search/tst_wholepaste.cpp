@@ -71,6 +71,38 @@ QList<Question> smallBank()
         {"科技", "云计算的服务模式主要有IaaS、PaaS和____。", "", "SaaS"},   // 34
         {"法治", "《中华人民共和国网络安全法》自(    )起施行。",
          "2017年6月1日;2016年11月7日;2018年1月1日;2017年1月1日", "A"}, // 35
+        {"网络", "下列选项中，不属于对称加密算法的是（ ）。", "A :DES, B :AES, C :RSA, D :SM4",
+         "C"}, // 36
+        {"网络", "针对上述情况，该单位下一步最应当优先采取的综合措施是(  )。",
+         "制定并落实口令、存储、软件安装和补丁管理制度，同时开展安全培训;只更换全部电脑;"
+         "禁止职工使用电脑;等待上级通报后再处理",
+         "A"}, // 37
+        {"标准", "国际标准化组织的英文缩写是（  ）。", "\"ISO\",\"IEC\",\"ITU\",\"WTO\"",
+         "a"},                                                         // 38
+        {"数字", "人工智能的英文缩写是（  ）。", "AI,AR,VR,IoT", "A"}, // 39
+        {"标准", "ISO 9001质量管理体系标准强调的质量管理原则包括(  )。",
+         "以顾客为关注焦点;领导作用;全员积极参与;过程方法;改进;循证决策", "ABCDEF"}, // 40
+        {"法治", "我国古代“礼法合治”思想强调(   )。", "德主刑辅;重刑轻罪;以刑去刑;法不阿贵",
+         "A"}, // 41
+        {"保密", "下列行为中，符合保密规定的是（ ）。",
+         "在连接互联网的计算机上处理涉密文件;涉密笔记本电脑存放在保密柜中;通过微信传送涉密材料;"
+         "将涉密U盘借给同事带回家",
+         "B"}, // 42
+        {"应急",
+         "突发公共卫生事件发生后，责任报告单位应当在（ ）小时内向所在地县级人民政府卫生行政主管部门"
+         "报告。",
+         "A :1 B :2 C :6 D :12", "B"}, // 43
+        {"应急",
+         "某日下午，一家化工企业的储罐区突然发生泄漏并伴有刺激性气味，部分附近居民出现咳嗽、流泪等"
+         "症状"
+         "。企业值班人员在第一时间启动了应急预案，由于事发时正值下班高峰，周边道路车辆较多，现场情"
+         "况比较"
+         "复杂，但对于是否需要立即疏散周边群众、如何向当地政府报告以及怎样通报信息存在分歧。根据突"
+         "发事件"
+         "应对的基本要求，下列做法中最恰当的一项是(      )。",
+         "立即报告当地政府并配合组织周边群众疏散，同时如实发布信息;先封锁消息，待查清原因后再报告;"
+         "只处理厂区内部，不管周边群众;等泄漏自行停止后再决定",
+         "A"}, // 44
     };
 }
 
@@ -198,6 +230,35 @@ private slots:
                               "B国际标准  C外国标准  D行业规范")
             << false << -1 << 0;
 
+        // Blocks the paste's accounting cannot take apart, read by the block reader: its
+        // options must all be the row's.
+        const QString ipv6 = QStringLiteral(
+            "(35)IPv6地址的长度为（ ）位。（2.0分）\n A. 32\n B. 64\n C. 128\n D. 256");
+        QTest::newRow("block with a number of the row's options changed")
+            << QString(ipv6).replace(QStringLiteral("32"), QStringLiteral("33")) << false << -1
+            << 0;
+        QTest::newRow("block whose options run across the row's")
+            << QString(ipv6).replace(QStringLiteral("64\n C. 128"), QStringLiteral("641\n C. 28"))
+            << false << -1 << 0;
+        QTest::newRow("block with an option of Latin letters changed")
+            << QStringLiteral("(36)下列选项中，不属于对称加密算法的是（ ）。[3分]\n A. 3DES\n B. "
+                              "AES\n C. RSA\n D. SM4")
+            << false << -1 << 0;
+        QTest::newRow("block with the row's options, a score in brackets")
+            << QStringLiteral("(36)下列选项中，不属于对称加密算法的是（ ）。[3分]\n A. DES\n B. "
+                              "AES\n C. RSA\n D. SM4")
+            << false << 36 << 1;
+        QTest::newRow("block with one of the row's options cut at its comma")
+            << QStringLiteral(
+                   "42.针对上述情况，该单位下一步最应当优先采取的综合措施是(  )。\n"
+                   "A、制定并落实口令、存储、软件安装和补丁管理制度\nB、同时开展安全培训\n"
+                   "C、只更换全部电脑\nD、禁止职工使用电脑\nE、等待上级通报后再处理")
+            << false << 37 << 1;
+        QTest::newRow("block showing a part of one of the row's options")
+            << QStringLiteral("国家秘密的密级分为( )三级。\nA.绝密、机密\nB.绝密、秘密、内部\n"
+                              "C.机密、秘密、公开")
+            << false << -1 << 0;
+
         // One question a prefix of another.
         QTest::newRow("the longer of two questions, one a prefix of the other")
             << QStringLiteral("6、下列说法中（ ）是正确的，请选择\nA.甲\nB.乙") << false << 5 << 1;
@@ -296,9 +357,17 @@ private slots:
                               "正确\nB.错误")
             << 28 << asRead;
         const QString oneOptionMisread = QStringLiteral(
-            "第36题“1+1>2”体现的是团队的〈《)。\nA协同效应B从众效应C马太效应D答鱼效应");
-        QTest::newRow("inline: one character of one option read as another")
+            "31、“1+1>2”体现的是团队的〈《)。（2.0分）\n@〇A，协同效应\n〇B.从众效应\n"
+            "〇C.马太效应\n〇D.锥鱼效应");
+        QTest::newRow("radio: one character of one option read as one the recogniser makes of it")
             << oneOptionMisread << 29 << asRead;
+        const QString lastOptionMisread = QStringLiteral(
+            "30.我国古代“礼法合治”思想强调( )。\nA.德主刑畏B.重刑轻罪5.以刑去刑D.法不阿贵");
+        QTest::newRow("inline: the last character of an option misread")
+            << lastOptionMisread << 41 << asRead;
+        QTest::newRow("inline: options of Latin letters read with 1 for I")
+            << QStringLiteral("(20)国际标准化组织的英文缩写是〈)。\nA.1SO B.1EC C.ITU D. WTO") << 38
+            << asRead;
         QTest::newRow("table: a number word read before an option of digits")
             << QStringLiteral("22，【单选题】绝密级国家秘密的保密期限'除另有规定外，一般不超过《}》"
                               "年。（3分）\n丰10\nB: 20\nC 30\n六50")
@@ -311,6 +380,20 @@ private slots:
             << QStringLiteral("15、单选题下列属于心理健康标准的是( )。!分\n8长期情绪低落B对自己有"
                               "恰当的评价过度依赖他人0经常失眠焦虑")
             << 33 << asRead;
+        const QString longQuestionMisread = QStringLiteral(
+            "【单选题】1分\n(27)"
+            "某日下午，一家化工企业的储缸区突然发生泄漏并伴有刺激性气味，部分附近居民"
+            "出现咳嗽、流泪等症状。企业值班人员在第一时间启动\n了应急预案，由于事发时正值下班高峰，"
+            "周边道路"
+            "车辆较多，现场情况比较复杂，但对于是否需要立即疏散周边群众、如何向当地政府报告\n以及怎"
+            "样通报信"
+            "息存在分歧。根据突发事件应对的基本要求，下列做法中最恰当的一项是( "
+            ")。\nA.立即报告当地政府并配"
+            "合组织周边群众疏散，同时如实发布信息\nB.先封锁消息，待查清原因后再报告\nC."
+            "只处理厂区内部，不"
+            "管周边群众\nD.等泄漏自行停止后再决定");
+        QTest::newRow("card: the question misread by a look-alike, its options as they are")
+            << longQuestionMisread << 44 << byLookalikes;
         const QString latin = QStringLiteral("15.云计算的服务模式主要有laaS、PaaS和_ _。");
         QTest::newRow("inline: a capital I read as l") << latin << 34 << byLookalikes;
         const QString datesInline = QStringLiteral(
@@ -394,6 +477,32 @@ private slots:
             << QString(dateRadio).replace(QStringLiteral("2016年11月"),
                                           QStringLiteral("2016年1.月"))
             << -1 << asRead;
+        QTest::newRow("the question misread, and an option read as another character as well")
+            << QString(longQuestionMisread).replace(QStringLiteral("厂区"), QStringLiteral("广区"))
+            << -1 << asRead;
+        // Pictures of questions with one option changed, as the recogniser read them.
+        QTest::newRow("an option with a character the recogniser never made of the bank's")
+            << QStringLiteral(
+                   "49、下列行为中，符合保密规定的是〈)。（1分）\n"
+                   "目A.在连接互联网的计算机上处理涉密文件\n全B.涉密笔记本电脑存放在保密柜中\n"
+                   "目5.通过微博传送涉密材料\n鲁D.将涉密U盘借给同事带回家")
+            << -1 << asRead;
+        QTest::newRow("an opposite word in an option")
+            << QStringLiteral("10. ISO 9001质量管理体系标准强调的质量管理原则包括( )。（2分）\n"
+                              "A.以顾客为关注焦点\nB.领导作用\nC.全员消极参与\nD.过程方法\nE.改进\n"
+                              "F.循证决策")
+            << -1 << asRead;
+        QTest::newRow("a Latin option changed beside one misread")
+            << QStringLiteral("36 [单选]人工智能的英文缩写是( )。（2.0分）\nA Ar B AR\nC VR D IoV")
+            << -1 << asRead;
+        QTest::newRow("an option of digits changed and read as letters")
+            << QStringLiteral(
+                   "【单选题】2分\n13、突发公共卫生事件发生后，责任报告单位应当在〈)小时内"
+                   "向所在地县级人民政府卫生行政主管部门报告。\nA.1\nB.2\nC.6\nDex")
+            << -1 << asRead;
+        QTest::newRow("a Latin option with another letter")
+            << QStringLiteral("(20)国际标准化组织的英文缩写是〈)。\nA.1SO B.1EC C.ITU D. WTA") << -1
+            << asRead;
         QTest::newRow("number before a question that a number belongs to")
             << QStringLiteral("3位IPv6地址的长度为〈()位。\nA、32\nB、64\nC、128\nD、256") << -1
             << asRead;
