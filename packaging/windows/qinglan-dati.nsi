@@ -1,7 +1,9 @@
 ; Installer of the Windows program. The program keeps its bank and settings beside itself, so
 ; it is installed for the current user in a folder that user can write to, without elevation.
 ; make-package passes VERSION, SOURCE_DIR (the laid-out folder), ICON and OUTFILE.
-Unicode true
+; A 64-bit installer, as the program is: it also runs where only 64-bit Windows programs can
+; (a 64-bit-only Wine).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 !define PRODUCT "青岚学堂答题器"

@@ -80,7 +80,7 @@ void TesseractRecognizer::load()
 
 QString TesseractRecognizer::read(const QImage &picture)
 {
-    return readPrepared(picture, Way());
+    return tidy(readUntidied(picture, 0));
 }
 
 int TesseractRecognizer::otherWays() const
@@ -92,7 +92,19 @@ QString TesseractRecognizer::readOtherWay(const QImage &picture, int way)
 {
     if (way < 1 || way > otherWays())
         return {};
-    return readPrepared(picture, kOtherWays[way - 1]);
+    return tidy(readUntidied(picture, way));
+}
+
+QString TesseractRecognizer::readUntidied(const QImage &picture, int way)
+{
+    if (way < 0 || way > otherWays())
+        return {};
+    return readPrepared(picture, way == 0 ? Way() : kOtherWays[way - 1]);
+}
+
+QString TesseractRecognizer::tidy(const QString &text) const
+{
+    return RecognizedText::tidy(text);
 }
 
 QString TesseractRecognizer::readPrepared(const QImage &picture, const Way &way)
@@ -125,5 +137,5 @@ QString TesseractRecognizer::readPrepared(const QImage &picture, const Way &way)
         throw AppError(
             QStringLiteral("图片中的文字 %1 秒内没有识别出来，已放弃：请只框选题目和选项")
                 .arg(kDeadlineMs / 1000));
-    return RecognizedText::tidy(text ? QString::fromUtf8(text.get()) : QString());
+    return text ? QString::fromUtf8(text.get()) : QString();
 }

@@ -24,6 +24,8 @@ public:
     int otherWays() const override;
     QString readOtherWay(const QImage &picture, int way) override;
     void setCancelled(bool cancelled) override { m_cancelled = cancelled; }
+    QString readUntidied(const QImage &picture, int way) override;
+    QString tidy(const QString &text) const override;
 
     // A picture (or its enlargement) beyond this many pixels is shrunk to it first: a full-HD
     // screen enlarged for its text still fits. It bounds what the engine holds in memory and

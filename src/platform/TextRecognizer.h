@@ -22,4 +22,16 @@ public:
     // Called from another thread: true ends the reading under way as soon as the engine looks
     // (it then throws AppError) and every reading after it, until false lets readings run again.
     virtual void setCancelled(bool) {}
+
+    // A reading in two halves, for a caller that runs the engine on a thread which then ends:
+    // the engine's text as it came (way 0 the usual reading), and tidy() of it, which the caller
+    // runs on a thread that lives on. In the Windows build a thread that ends frees its
+    // thread-local storage before it destroys the thread-local objects kept there, and Qt keeps
+    // one for every thread that matched a regular expression: such a thread crashed or hung the
+    // program when it ended. The engine's half matches none; tidying does.
+    virtual QString readUntidied(const QImage &picture, int way)
+    {
+        return way == 0 ? read(picture) : readOtherWay(picture, way);
+    }
+    virtual QString tidy(const QString &text) const { return text; }
 };

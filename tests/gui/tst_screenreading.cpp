@@ -112,6 +112,31 @@ private:
     std::atomic<bool> m_sawCancel = false;
 };
 
+// Notes the thread each half of a reading ran on, and tidies as the engine's text is tidied:
+// blanks between the characters go.
+class ThreadNotingRecognizer : public TextRecognizer {
+public:
+    explicit ThreadNotingRecognizer(QString untidied) : m_untidied(std::move(untidied)) {}
+    QString read(const QImage &picture) override { return tidy(readUntidied(picture, 0)); }
+    QString readUntidied(const QImage &, int) override
+    {
+        m_readOn = QThread::currentThread();
+        return m_untidied;
+    }
+    QString tidy(const QString &text) const override
+    {
+        m_tidiedOn = QThread::currentThread();
+        return QString(text).remove(u' ');
+    }
+    QThread *readOn() const { return m_readOn; }
+    QThread *tidiedOn() const { return m_tidiedOn; }
+
+private:
+    QString m_untidied;
+    std::atomic<QThread *> m_readOn = nullptr;
+    mutable std::atomic<QThread *> m_tidiedOn = nullptr;
+};
+
 } // namespace
 
 class TestScreenReading : public QObject {
@@ -126,6 +151,7 @@ private slots:
     void typingWhileReadingWins_data();
     void typingWhileReadingWins();
     void missingModelIsReportedAndWindowGoesOn();
+    void readingThreadLeavesTidyingToTheWindow();
     void longReadingEnds_data();
     void longReadingEnds();
     void pickerCutsTheDraggedRectangle_data();
@@ -335,6 +361,22 @@ void TestScreenReading::longReadingEnds()
         m_form.reset();
         QVERIFY(recognizer->sawCancel());
     }
+}
+
+// The thread a picture is read on ends after the reading; what it ran must leave nothing that
+// needs that thread's own storage at its end. Tidying the engine's text matches regular
+// expressions, which leave such a thing behind in Qt (in the Windows build the program then
+// crashed or never ended after 截图识题): the window's thread tidies.
+void TestScreenReading::readingThreadLeavesTidyingToTheWindow()
+{
+    auto recognizer = std::make_shared<ThreadNotingRecognizer>(u"国 家 秘 密 的 密 级 分 为"_qs);
+    pasteBlankPictureReadBy(recognizer);
+    QTRY_COMPARE_WITH_TIMEOUT(m_form->Memo1->text(), u"国家秘密的密级分为"_qs, 10000);
+    // Pointers compared, not printed: the reading's thread is gone by now.
+    QVERIFY(recognizer->readOn() != nullptr);
+    QVERIFY(recognizer->readOn() != QThread::currentThread());
+    QVERIFY(recognizer->tidiedOn() == QThread::currentThread());
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 }
 
 void TestScreenReading::missingModelIsReportedAndWindowGoesOn()

@@ -60,7 +60,9 @@ void RecognitionRunner::readNextWay()
     m_thread = QThread::create([this, recognizer, picture, way] {
         QString text, error;
         try {
-            text = way == 0 ? recognizer->read(picture) : recognizer->readOtherWay(picture, way);
+            // Only the engine's half here: this thread ends after it (TextRecognizer says why
+            // the tidying waits for the runner's thread).
+            text = recognizer->readUntidied(picture, way);
         } catch (const AppError &e) {
             error = e.message();
         } catch (const std::exception &e) {
@@ -69,7 +71,7 @@ void RecognitionRunner::readNextWay()
         // Queued to this object's thread; dropped if the runner is gone by then.
         QMetaObject::invokeMethod(
             this,
-            [this, text, error] {
+            [this, recognizer, untidied = text, error] {
                 finish();
                 if (m_cancelling) {
                     m_cancelling = false;
@@ -83,6 +85,7 @@ void RecognitionRunner::readNextWay()
                     emit failed(error);
                     return;
                 }
+                const QString text = recognizer->tidy(untidied);
                 m_choice->offer(text, m_lookUp ? m_lookUp(text) : ReadingChoice::Found::AsRead);
                 if (!m_choice->done()) {
                     readNextWay();
