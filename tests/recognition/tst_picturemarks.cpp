@@ -10,6 +10,10 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 namespace {
 
 enum class Mark { None, Radio, CheckBox };
