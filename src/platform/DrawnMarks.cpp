@@ -26,6 +26,9 @@ constexpr double kLeastApartOnALine = 3.0;
 // its row of text and padding) over 1.6 lines, a level one (above and below rows) over 3.
 constexpr double kLongestUpright = 1.6;
 constexpr double kLongestLevel = 3.0;
+// The least difference from the paper's grey that a faint rule shows (a compressed picture's
+// paper varies by a few greys).
+constexpr int kFaintest = 10;
 
 struct Levels {
     int paper = 255;
@@ -218,10 +221,17 @@ InkMask looseMask(const QImage &grey, Levels *levels)
 InkMask withoutRules(const QImage &grey, int lineHeight, Levels *levels, std::vector<QPoint> *rules)
 {
     InkMask mask = looseMask(grey, levels);
+    // Rules are often drawn in a light grey (#ddd on white) that the mask of ink leaves out but
+    // the recogniser still sees; they are looked for among all that is not paper, and a level
+    // one must also cross a good part of the picture, as a faint run of that length is nothing
+    // else.
+    const InkMask faint(grey,
+                        levels->paper - std::max(kFaintest, (levels->paper - levels->ink) / 10));
     const int thickest = std::max(3, lineHeight / 4);
     for (const bool level : {true, false}) {
-        const int longest = int((level ? kLongestLevel : kLongestUpright) * lineHeight);
-        for (const QPoint &p : rulePixels(mask, longest, thickest, level)) {
+        const int longest = level ? std::max(int(kLongestLevel * lineHeight), grey.width() / 4)
+                                  : int(kLongestUpright * lineHeight);
+        for (const QPoint &p : rulePixels(faint, longest, thickest, level)) {
             mask.clear(p.x(), p.y());
             rules->push_back(p);
         }

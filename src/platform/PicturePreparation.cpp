@@ -167,7 +167,14 @@ double PicturePreparation::scaleFactor(const QImage &grey, int lineHeight)
     if (runs.empty())
         return 1.0;
     std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
-    const int median = runs[runs.size() / 2];
+    int median = runs[runs.size() / 2];
+    // Short lines in a wide picture (正确, 错误 under a long question) have rows with too little
+    // ink at their top and bottom to count, and their runs come out a half or a third of the
+    // line: the characters' own height then tells the line's (the two agree within a tenth on
+    // most pictures of pages).
+    const int characters = DrawnMarks::lineHeight(grey);
+    if (median * 4 < characters * 3)
+        median = characters;
     return std::clamp(double(lineHeight) / median, 1.0, kLargestFactor);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 
 ReadingChoice::ReadingChoice(int otherWays, Clock clock)
@@ -33,6 +34,7 @@ void ReadingChoice::offer(const QString &text, Found found)
     m_readingStart = now;
     const int way = m_next;
     if (way == 0) {
+        m_usualLength = visibleLength(text);
         m_text = text;
         m_found = found;
         // A picture without text is not read again: another way finds no text either, and
@@ -43,6 +45,10 @@ void ReadingChoice::offer(const QString &text, Found found)
                      : 1;
         return;
     }
+    // Another way that read much less of the picture than the usual one read a piece of it
+    // (one line of several, a character): what that piece finds is no answer to the picture.
+    if (visibleLength(text) * 2 < m_usualLength)
+        found = Found::Nothing;
     if (found == Found::AsRead) {
         take(text, way, found);
         return;
@@ -56,6 +62,11 @@ void ReadingChoice::offer(const QString &text, Found found)
         return;
     }
     giveUp();
+}
+
+qsizetype ReadingChoice::visibleLength(const QString &text)
+{
+    return std::count_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
 }
 
 void ReadingChoice::giveUp()

@@ -17,6 +17,8 @@ class TextRecognizer;
 // finds anything, the usual one stays, so the user sees what was read and the guidance.
 // On the pictures of bench/ocr no extra reading of a question the bank lacks, or of a bank
 // question with its meaning changed, found anything either way (docs/matching.md).
+// Another way's reading counts only when it read at least half as many characters as the usual
+// one: a way that read a line or a character of the picture finds what that piece stands in.
 // A picture that finds nothing must not keep the user waiting: another way is read only while
 // the time spent so far and the longest reading yet stay within kBudgetMs, so a large picture
 // whose first reading took a second is not read five more times. QINGLAN_READING_BUDGET_MS
@@ -53,13 +55,15 @@ private:
     // Whether another reading would still end within the budget.
     bool timeForAnother(qint64 now) const { return now - m_start + m_longest <= m_budget; }
     void giveUp();
+    static qsizetype visibleLength(const QString &text);
 
     int m_otherWays;
     Clock m_clock;
     qint64 m_budget;
     qint64 m_start;
     qint64 m_readingStart;
-    qint64 m_longest = 0; // the longest reading so far
+    qint64 m_longest = 0;        // the longest reading so far
+    qsizetype m_usualLength = 0; // characters of the usual reading, blanks left out
     int m_next = 0;
     QString m_text;
     int m_way = 0;

@@ -118,8 +118,10 @@ bool latinLookalike(char16_t a, char16_t b, QStringView own)
 // the bank's question texts hold: "锥鱼效应" for "鲶鱼效应" is no word, "宪法宣传" for
 // "宪法宣誓" is another, and "微博" for "微信", a character the recogniser never made of 信,
 // another option; or one character more stands in it, not one that changes meaning or a
-// number.
-bool misreadOption(QStringView own, QStringView copied, const BigramIndex *bankPairs = nullptr)
+// number, and a Chinese one only where the option holds a mark that `marked` (one flag per
+// unit of `own`: a punctuation mark or blank right before it) shows.
+bool misreadOption(QStringView own, QStringView copied, const std::vector<bool> &marked,
+                   const BigramIndex *bankPairs = nullptr)
 {
     if (copied.size() == own.size()) {
         qsizetype wrong = 0;
@@ -169,6 +171,10 @@ bool misreadOption(QStringView own, QStringView copied, const BigramIndex *bankP
     if (k == 0 || k >= own.size() || own.mid(k) != copied.mid(k + 1))
         return false;
     const char16_t extra = copied[k].unicode();
+    // A Chinese character more is the recogniser's reading of a mark the option has there
+    // (机密和秘密 for 机密、秘密); anywhere else it is a word more: 微信群 is not 微信.
+    if (isIdeograph(extra) && !marked[std::size_t(k)])
+        return false;
     return !changesWhatFollows(extra) && !isDigit(extra) && !isDigit(own[k - 1].unicode()) &&
            !isDigit(own[k].unicode());
 }
@@ -212,8 +218,17 @@ bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource sour
                   bool *allSeen)
 {
     QStringList texts;
-    for (const QString &option : bankOptionTexts(row.options))
-        texts.append(looseText(option));
+    std::vector<std::vector<bool>> marked; // per option: a mark or blank before each unit
+    QList<qsizetype> sources;
+    for (const QString &option : bankOptionTexts(row.options)) {
+        const QString loose = looseText(option);
+        std::vector<bool> marks(std::size_t(loose.size()), false);
+        const bool traced = looseTextByCharacter(option, &sources) == loose;
+        for (qsizetype k = 1; traced && k < loose.size(); ++k)
+            marks[std::size_t(k)] = sources[k] - sources[k - 1] > 1;
+        texts.append(loose);
+        marked.push_back(std::move(marks));
+    }
     const qsizetype options = texts.size();
     texts.append(looseText(row.answer));
     QList<qsizetype> order(texts.size());
@@ -257,7 +272,7 @@ bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource sour
             for (const qsizetype length : {text.size(), text.size() + 1}) {
                 for (qsizetype at = 0; at + length <= loose.size() && firstSeen[index] < 0; ++at) {
                     if (!mayTake(at, at + length) ||
-                        !misreadOption(text, QStringView(loose).mid(at, length)))
+                        !misreadOption(text, QStringView(loose).mid(at, length), marked[index]))
                         continue;
                     std::fill(taken.begin() + at, taken.begin() + at + length, kOwnText);
                     firstSeen[index] = at;
@@ -295,7 +310,8 @@ bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource sour
         for (qsizetype at = 0;
              !text.isEmpty() && at + text.size() <= loose.size() && firstSeen[index] < 0; ++at) {
             if (!mayTake(at, at + text.size()) ||
-                !misreadOption(text, QStringView(loose).mid(at, text.size()), bankPairs))
+                !misreadOption(text, QStringView(loose).mid(at, text.size()), marked[index],
+                               bankPairs))
                 continue;
             std::fill(taken.begin() + at, taken.begin() + at + text.size(), kOwnText);
             firstSeen[index] = at;

@@ -118,7 +118,7 @@ QImage darkRadiosPicture(QList<QRect> *marks)
 }
 
 // Text in the cells of a table: a number column and one row per option, with 1-pixel rules.
-QImage tablePicture(QRect *textArea)
+QImage tablePicture(QRect *textArea, const QColor &rule)
 {
     QImage picture(460, 4 * 36 + 1, QImage::Format_RGB32);
     picture.fill(kPaper);
@@ -131,7 +131,7 @@ QImage tablePicture(QRect *textArea)
         painter.drawText(70, 36 * row + 24, cells[row]);
     painter.drawText(12, 24, QStringLiteral("28"));
     *textArea = QRect(4, 4, 452, 4 * 36 - 8);
-    painter.setPen(QColor(0x99, 0x99, 0x99));
+    painter.setPen(rule);
     for (int row = 0; row <= cells.size(); ++row)
         painter.drawLine(0, 36 * row, 459, 36 * row);
     for (const int x : {0, 56, 459})
@@ -190,6 +190,7 @@ class TestPictureMarks : public QObject {
 private slots:
     void marksAreTold_data();
     void marksAreTold();
+    void rulesArePaintedOverAndTextStays_data();
     void rulesArePaintedOverAndTextStays();
     void marksDoNotReachTheReading_data();
     void marksDoNotReachTheReading();
@@ -244,10 +245,20 @@ void TestPictureMarks::marksAreTold()
         QCOMPARE(inkPixels(painted, m, 200), 0);
 }
 
+void TestPictureMarks::rulesArePaintedOverAndTextStays_data()
+{
+    QTest::addColumn<QColor>("rule");
+    QTest::newRow("grey rules") << QColor(0x99, 0x99, 0x99);
+    // As light as many sites draw them: lighter than the text's anti-aliased edges.
+    QTest::newRow("light grey rules") << QColor(0xcc, 0xcc, 0xcc);
+    QTest::newRow("black rules") << QColor(Qt::black);
+}
+
 void TestPictureMarks::rulesArePaintedOverAndTextStays()
 {
+    QFETCH(QColor, rule);
     QRect textArea;
-    const QImage picture = grey(tablePicture(&textArea));
+    const QImage picture = grey(tablePicture(&textArea, rule));
     QImage painted = picture;
     QCOMPARE(DrawnMarks::blank(painted), 0);
     // Every rule is gone: the rows and columns they were drawn on hold no grey any more.

@@ -71,6 +71,15 @@ void TestReadingChoice::choosesAReading_data()
         << QList<int>{0, 1, 2};
     QTest::newRow("a picture without text is not read again")
         << QStringList{u" \n"_qs, u"乙"_qs} << QList<int>{nothing, asRead} << 0 << QList<int>{0};
+    // A way that read one character of a picture of a whole question: what it finds stands
+    // for a piece of the picture only.
+    QTest::newRow("another way reading under half the usual reading is not taken")
+        << QStringList{u"继续教育学时可以通过参加学术会议取得"_qs, u"在"_qs,
+                       u"继续教育学时可以通过参加学术"_qs, u"继续教育学时"_qs}
+        << QList<int>{nothing, asRead, forgiving, asRead} << 2 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("another way reading as much as the usual one without blanks is taken")
+        << QStringList{u"A. 1 B. 2 C. 6 D. 12"_qs, u"A.1\nB.2\nC.6\nD.12"_qs}
+        << QList<int>{nothing, asRead} << 1 << QList<int>{0, 1};
     QTest::newRow("a recogniser without other ways")
         << QStringList{u"甲"_qs} << QList<int>{nothing} << 0 << QList<int>{0};
 }

@@ -380,6 +380,10 @@ private slots:
             << QStringLiteral("15、单选题下列属于心理健康标准的是( )。!分\n8长期情绪低落B对自己有"
                               "恰当的评价过度依赖他人0经常失眠焦虑")
             << 33 << asRead;
+        QTest::newRow("radio: a mark inside an option read as a character")
+            << QStringLiteral("48．国家秘密的密级分为( )三级。（1分）\nA.绝密、机密、秘密\n"
+                              "B.绝密和秘密、内部\nC.机密、秘密、公开")
+            << 11 << asRead;
         const QString longQuestionMisread = QStringLiteral(
             "【单选题】1分\n(27)"
             "某日下午，一家化工企业的储缸区突然发生泄漏并伴有刺激性气味，部分附近居民"
@@ -486,6 +490,12 @@ private slots:
                    "49、下列行为中，符合保密规定的是〈)。（1分）\n"
                    "目A.在连接互联网的计算机上处理涉密文件\n全B.涉密笔记本电脑存放在保密柜中\n"
                    "目5.通过微博传送涉密材料\n鲁D.将涉密U盘借给同事带回家")
+            << -1 << asRead;
+        QTest::newRow("a character put inside an option where it has no mark")
+            << QStringLiteral(
+                   "49、下列行为中，符合保密规定的是〈)。（1分）\n"
+                   "目A.在连接互联网的计算机上处理涉密文件\n全B.涉密笔记本电脑存放在保密柜中\n"
+                   "目5.通过微信群传送涉密材料\n鲁D.将涉密U盘借给同事带回家")
             << -1 << asRead;
         QTest::newRow("an opposite word in an option")
             << QStringLiteral("10. ISO 9001质量管理体系标准强调的质量管理原则包括( )。（2分）\n"

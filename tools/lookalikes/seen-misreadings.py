@@ -33,16 +33,18 @@ def main():
                     pairs.add((drawn, read))
     ordered = sorted(pairs, key=lambda p: (ord(p[0]), ord(p[1])))
     units = "".join(a + b for a, b in ordered)
-    lines = [units[i:i + 100] for i in range(0, len(units), 100)]
+    lines = [units[i:i + 50] for i in range(0, len(units), 50)]
     with open(sys.argv[1], "w", encoding="utf-8") as out:
         out.write("// Characters the recogniser was seen to read as another: written by\n"
                   "// tools/lookalikes/seen-misreadings.py from the confusion counts. Do not edit; run it again.\n"
                   "#include \"search/SeenMisreadingData.h\"\n\n"
                   "// Pairs of the character drawn and the one read, in ascending order.\n"
+                  "// clang-format off\n"
                   "const char16_t kSeenMisreadings[] =\n")
         for line in lines:
             out.write('    u"' + line + '"\n')
-        out.write("    ;\n\nconst qsizetype kSeenMisreadingCount = %d;\n" % len(ordered))
+        out.write("    ;\n// clang-format on\n\nconst qsizetype kSeenMisreadingCount = %d;\n"
+                  % len(ordered))
 
 
 if __name__ == "__main__":
