@@ -262,10 +262,15 @@ void TestScreenReading::readingThatFindsTheQuestionGoesIn_data()
         << QStringList{misread, misread, lookalike} << lookalike << question << 3 << true;
     // A whole block as the recogniser reads radio marks and option letters: accounted for as a
     // picture's text while the box holds it (typed, "8" after a question is another option).
-    const QString block =
+    // Stray marks are taken only beside every option of the question: a picture cut after its
+    // second option leaves them unexplained, and the usual reading stays with the guidance.
+    const QString cutBlock =
         u"?7.，国家秘密的密级分为(  )三级。\n@〇8&，绝密、机密、秘密\n〇8B.绝密、秘密、内部"_qs;
+    const QString block = cutBlock + u"\n〇C.机密、秘密、公开\n〇D.核心、重要、一般"_qs;
     QTest::newRow("a whole block with the recogniser's stray marks: read once")
         << QStringList{block, misread} << block << question << 1 << false;
+    QTest::newRow("the same block cut after two options: read again, guidance")
+        << QStringList{cutBlock, misread} << cutBlock << guidance << 2 << false;
     QTest::newRow("no reading finds anything: the usual one and the guidance")
         << QStringList{misread, u"国家秘密的密级分为(  )五级。"_qs} << misread << guidance << 2
         << false;
