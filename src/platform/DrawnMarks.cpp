@@ -40,12 +40,7 @@ struct Levels {
 // text's pixels mid greys, so the darkest fifth of what lies below the threshold is taken.
 Levels levelsOf(const QImage &grey)
 {
-    std::array<qint64, 256> histogram{};
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar *row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            ++histogram[row[x]];
-    }
+    const std::array<qint64, 256> histogram = PicturePreparation::greyHistogram(grey);
     Levels l;
     l.cut = std::clamp(PicturePreparation::threshold(grey), 1, 255);
     l.paper = int(std::max_element(histogram.begin() + l.cut, histogram.end()) - histogram.begin());

@@ -80,17 +80,6 @@ QImage smoothed(const QImage &grey)
     return down;
 }
 
-std::array<qint64, 256> greyHistogram(const QImage &grey)
-{
-    std::array<qint64, 256> histogram{};
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar *row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            ++histogram[row[x]];
-    }
-    return histogram;
-}
-
 } // namespace
 
 bool PicturePreparation::drawnWithoutAntialiasing(const QImage &grey)
@@ -110,6 +99,17 @@ bool PicturePreparation::drawnWithoutAntialiasing(const QImage &grey)
     if (dark + between == 0)
         return false;
     return double(between) / double(dark + between) < kMostMidTonesWithoutAntialiasing;
+}
+
+std::array<qint64, 256> PicturePreparation::greyHistogram(const QImage &grey)
+{
+    std::array<qint64, 256> histogram{};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            ++histogram[row[x]];
+    }
+    return histogram;
 }
 
 int PicturePreparation::threshold(const QImage &grey)

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <array>
+
 // Turns a screen picture into what the recogniser reads best: grey, dark text on light paper
 // (a dark theme is inverted), lines of text some 30 pixels high (screen text of 14 to 18 pixels
 // is too small for it). The threshold only measures the picture: the grey levels themselves go
@@ -35,5 +37,7 @@ QImage prepare(const QImage &picture, const Way &way = Way());
 bool drawnWithoutAntialiasing(const QImage &grey);
 // The threshold that best separates the grey levels in two classes (Otsu's method).
 int threshold(const QImage &grey);
+// How many pixels of each grey the picture has.
+std::array<qint64, 256> greyHistogram(const QImage &grey);
 
 } // namespace PicturePreparation

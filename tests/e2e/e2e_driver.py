@@ -8,6 +8,7 @@ Screenshots of the run are saved in the artefact folder.
 """
 
 import argparse
+import contextlib
 import os
 import random
 import shutil
@@ -354,17 +355,30 @@ def check_screenshot_key(session, wid, pid, page_wid):
                                      f"was {wid})")
 
 
-def check_screen_reading(session, wid, picture, pid):
-    """The page is a picture shown at the top left of the screen, away from the main window."""
+@contextlib.contextmanager
+def exam_page(picture):
+    """The page is a picture shown by another program at the top left of the screen, away from
+    the main window. Yields its window and its (x, y, width, height), or None when it never
+    appeared (a failed check then says so)."""
     page = subprocess.Popen(["display", "-title", "exam-page", "-geometry", "+10+10", picture],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         page_wid = wait_for(lambda: find_window("exam-page"), 10)
         check(page_wid is not None, "the exam page is shown on the screen")
         if not page_wid:
+            yield None
             return
         time.sleep(0.5)
-        (px, py, pw, ph), _ = geometry(page_wid)
+        yield page_wid, geometry(page_wid)[0]
+    finally:
+        page.kill()
+
+
+def check_screen_reading(session, wid, picture, pid):
+    with exam_page(picture) as shown:
+        if shown is None:
+            return
+        page_wid, (px, py, pw, ph) = shown
         # Guidance first, so that only the page's question can bring an answer.
         click_client(wid, MEMO)
         session.keyboard.type("zzqx这句话不在题库里")
@@ -396,8 +410,6 @@ def check_screen_reading(session, wid, picture, pid):
         check(rows is not None and rows[:3] == ["blue", "black", "red"],
               f"the rectangle's question is answered in the answer box (rows: {rows})")
         check_screenshot_key(session, wid, pid, page_wid)
-    finally:
-        page.kill()
 
 
 def main():

@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_driver import (BUTTON6, CHECKBOX1, MEMO, TITLE, Session, check, click_client,  # noqa: E402
-                        colour_rows, drag, failures, find_window, geometry, is_above,
+                        colour_rows, drag, exam_page, failures, find_window, is_above,
                         pick_question, read, run, wait_for)
 
 START_PAGE_KEY = r"HKCU\Software\Microsoft\Internet Explorer\Main"
@@ -94,15 +94,10 @@ def paste(wid, text):
 def check_screen_reading(session, wid, picture):
     """截图识题 over a picture of a bank question shown by another program: the engine reads it
     on a thread of its own, and the window must still close afterwards."""
-    page = subprocess.Popen(["display", "-title", "exam-page", "-geometry", "+10+10", picture],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        page_wid = wait_for(lambda: find_window("exam-page"), 10)
-        check(page_wid is not None, "the exam page is shown on the screen")
-        if not page_wid:
+    with exam_page(picture) as shown:
+        if shown is None:
             return
-        time.sleep(0.5)
-        (px, py, pw, ph), _ = geometry(page_wid)
+        _, (px, py, pw, ph) = shown
         # Guidance first, so that only the page's question can bring an answer.
         clip = paste(wid, "zzqx这句话不在题库里")
         before = wait_for(lambda: (lambda r: r if r[:3] == ["blue", "fuchsia", "red"] else None)(
@@ -119,8 +114,6 @@ def check_screen_reading(session, wid, picture):
         rows = wait_for(lambda: (lambda r: r if r[:3] == ["blue", "black", "red"] else None)(
             colour_rows(session, wid, "screen-reading")), 30, 1.0)
         check(rows is not None, "the rectangle's question is answered in the answer box")
-    finally:
-        page.kill()
 
 
 def install(wine, installer, built):
