@@ -27,3 +27,5 @@ private:
 };
 
 QT_END_NAMESPACE
+
+#endif // QWINDOWSTABLETSUPPORT_H
