@@ -2,7 +2,9 @@
 // lookup takes it for a misreading only where the picture shows the bank's character there (a
 // fake check here, confirming the pairs each case lists), and never where the two characters
 // change a number, a negation or an opposite, or where another question is as close.
+#include "search/LineEndCheck.h"
 #include "search/LookupFragment.h"
+#include "search/PastedLookup.h"
 #include "search/QuestionLookup.h"
 #include "search/QuestionTable.h"
 
@@ -177,6 +179,24 @@ private slots:
                 QuestionLookup::run(*m_table, lookupFragment(read), PasteSource::Picture);
             QCOMPARE(result.row, qsizetype(-1));
         }
+    }
+
+    // The input box hands the lookup its text with CR LF line ends, and the lookup trims what
+    // stands around the question; the check, made for the text as read (LF line ends), is
+    // asked about the character read at each place all the same.
+    void checkOfTheTextAsRead()
+    {
+        const QString read = u"、 \n"_qs + kReport;
+        FakeCheck fake{read, u"生告"_qs};
+        QString box = read;
+        box.replace(u'\n', u"\r\n"_qs);
+        const LookupResult result = PastedLookup::run(
+            *m_table, box, QString(), PasteSource::Picture,
+            checkWithCrLfLines(
+                [&](qsizetype at, char16_t drawn) { return fake.confirms(at, drawn); }, box));
+        QCOMPARE(result.row, qsizetype(1));
+        QCOMPARE(fake.asked, 1);
+        QCOMPARE(result.kind, LookupResult::Kind::Similar);
     }
 
 private:
