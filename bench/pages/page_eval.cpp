@@ -301,11 +301,23 @@ public:
 
     bool toolReadsHtml() const { return m_toolReadsHtml; }
 
-    // The check a picture's lookup gets: none with PAGE_EVAL_NO_GLYPHS.
-    static GlyphCheck glyphs(const GlyphCheck &check)
+    // The check a picture's lookup gets for `text`: none with PAGE_EVAL_NO_GLYPHS; with
+    // PAGE_EVAL_CHECKS=1 each question asked of it and its answer go to stderr.
+    static GlyphCheck glyphs(const GlyphCheck &check, const QString &text)
     {
         static const bool off = qEnvironmentVariableIntValue("PAGE_EVAL_NO_GLYPHS") != 0;
-        return off ? GlyphCheck() : check;
+        static const bool told = qEnvironmentVariableIntValue("PAGE_EVAL_CHECKS") != 0;
+        if (off || !check)
+            return {};
+        if (!told)
+            return check;
+        return [check, text](qsizetype at, char16_t drawn) {
+            const bool shows = check(at, drawn);
+            std::fprintf(stderr, "check: %s for %s at %lld: %s\n",
+                         qPrintable(QString(QChar(drawn))), qPrintable(text.mid(at, 1)),
+                         qlonglong(at), shows ? "shown" : "no");
+            return shows;
+        };
     }
 
     qsizetype rowOf(const QJsonObject &q) const
@@ -392,14 +404,15 @@ public:
         clock.start();
         const ReadingChoice choice = ReadingChoice::read(
             recognizer, picture, [&](const QString &text, const GlyphCheck &check) {
-                return m_module.ADOQuery1->findsInReading(text, glyphs(check));
+                return m_module.ADOQuery1->findsInReading(text, glyphs(check, text));
             });
         QString text = choice.text();
         text.replace(u'\n', QStringLiteral("\r\n"));
         // The window looks the box's text up as read from a picture while it holds that text,
         // with the check of that reading's picture.
         const LookupResult r = m_module.ADOQuery1->lookUp(
-            text, PasteSource::Picture, checkWithCrLfLines(glyphs(choice.check()), text));
+            text, PasteSource::Picture,
+            checkWithCrLfLines(glyphs(choice.check(), choice.text()), text));
         *elapsed = double(clock.nsecsElapsed()) / 1e6;
         *read = choice.text();
         return shownOf(r);
@@ -420,7 +433,7 @@ public:
         while (!choice.done()) {
             const int way = choice.nextWay();
             const QString text = way == 0 ? kept.read(picture) : kept.readOtherWay(picture, way);
-            const GlyphCheck check = glyphs(ReadingChoice::checkOf(kept.lastGlyphs(), text));
+            const GlyphCheck check = glyphs(ReadingChoice::checkOf(kept.lastGlyphs(), text), text);
             choice.offer(text, m_module.ADOQuery1->findsInReading(text, check), check);
         }
         QString text = choice.text();

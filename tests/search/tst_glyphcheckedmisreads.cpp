@@ -44,6 +44,7 @@ QList<Question> bank()
         // either.
         {"天文", "关于水星轨道的描述正确的是（ ）。", "椭圆;正圆", "A"}, // 7
         {"天文", "关于土星轨道的描述正确的是（ ）。", "椭圆;正圆", "A"}, // 8
+        {"安全", "施工现场应当设置危险区域警示标志。", "", "正确"},      // 9
     };
 }
 
@@ -133,6 +134,8 @@ private slots:
             << u"生产安全事故按严重程度分为三个等级。"_qs << u"三四"_qs << true << -1 << false;
         QTest::newRow("a negation read for another word")
             << u"涉密人员离岗后无须履行保密义务。"_qs << u"无仍"_qs << true << -1 << false;
+        QTest::newRow("a word of opposite meaning that no list of halves holds")
+            << u"施工现场应当设置安险区域警示标志。"_qs << u"安危"_qs << true << -1 << false;
         QTest::newRow("two questions each one confirmed character away")
             << u"关于金星轨道的描述正确的是( )。\nA.椭圆\nB.正圆"_qs << u"金水金土"_qs << true << -1
             << false;
