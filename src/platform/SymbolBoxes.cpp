@@ -15,15 +15,21 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 // An ideograph's ink is at most about as wide as the line is high; a little more for a
 // bracket or for a line whose height was measured on slightly shorter glyphs.
 constexpr double kWidestWide = 1.15;
-// A Latin letter, a digit or a half-width mark.
-constexpr double kWidestNarrow = 1.0;
-// What it costs to leave a run without a symbol (a speck, a glyph the engine dropped) and a
-// symbol without a run (a glyph the engine read as two symbols): more than any likely gap
-// inside a glyph, so both happen only when the symbols cannot be placed otherwise.
-constexpr double kUnusedRun = 1.5;
+// A Latin letter, a digit or a half-width mark: the widest (W, M) are not three quarters of an
+// ideograph wide.
+constexpr double kWidestNarrow = 0.75;
+// What it costs to leave a run without a symbol and a symbol without a run (a glyph the
+// engine read as two symbols): more than any likely gap inside a glyph, so both happen only
+// when the symbols cannot be placed otherwise. A run the size of a glyph costs the most; a
+// speck or a mark the engine did not read (the dot of 彼得·圣吉) little, or every symbol after
+// it would rather move one glyph on.
+constexpr double kUnusedRun = 0.3;
+constexpr double kUnusedRunPerWidth = 1.2;
 constexpr double kUnplacedSymbol = 2.0;
-// The engine's box says roughly where a symbol is; only a tie-breaker.
-constexpr double kOffBox = 0.1;
+// How far a symbol's glyph stands from where the engine's box says, in line heights, once the
+// line's usual offset is taken off: the engine's boxes sit off their glyphs by about the same
+// amount along a line, so a placement one glyph on from them all costs this for every symbol.
+constexpr double kOffBox = 0.3;
 // How much an ideograph's cell (from the gap before it to the gap after it) may differ from the
 // line's pitch: a browser sets every ideograph of a line one advance apart, so a cell much
 // narrower or wider holds a piece of a glyph or a piece of its neighbour.
@@ -92,7 +98,7 @@ using Placement = std::vector<std::pair<qsizetype, qsizetype>>;
 // The placement of least cost, or an empty one when there is none. `pitch` 0 leaves the
 // ideographs' cells free.
 Placement place(const std::vector<Run> &runs, const QList<ReadGlyph> &symbols,
-                const std::vector<double> &centres, double height, double pitch)
+                const std::vector<double> &centres, double height, double pitch, double offset)
 {
     const qsizetype n = symbols.size(), r = qsizetype(runs.size());
     // Where the cut before run k falls: halfway through the gap before it.
@@ -120,7 +126,9 @@ Placement place(const std::vector<Run> &runs, const QList<ReadGlyph> &symbols,
             if (best[here] == kNever)
                 continue;
             if (k < r)
-                relax(at(i, k + 1), here, kUnusedRun);
+                relax(at(i, k + 1), here,
+                      kUnusedRun + kUnusedRunPerWidth *
+                                       (runs[size_t(k)].right - runs[size_t(k)].left + 1) / height);
             if (i == n)
                 continue;
             relax(at(i + 1, k), here, kUnplacedSymbol);
@@ -137,8 +145,8 @@ Placement place(const std::vector<Run> &runs, const QList<ReadGlyph> &symbols,
                     break;
                 double cost = gaps / height;
                 if (centre >= 0)
-                    cost +=
-                        kOffBox * std::abs(runs[size_t(k)].left + width / 2.0 - centre) / height;
+                    cost += kOffBox *
+                            std::abs(runs[size_t(k)].left + width / 2.0 + offset - centre) / height;
                 if (ideograph)
                     cost += kOffPitch * std::abs(cut(end + 1) - cut(k) - pitch) / pitch;
                 relax(at(i + 1, end + 1), here, cost);
@@ -179,6 +187,23 @@ double pitchOf(const std::vector<Run> &runs, const QList<ReadGlyph> &symbols,
     return widths[widths.size() / 2];
 }
 
+// The median distance from a placed symbol's glyph centre to its engine box's centre.
+double offsetOf(const std::vector<Run> &runs, const std::vector<double> &centres,
+                const Placement &placement)
+{
+    std::vector<double> offsets;
+    for (size_t i = 0; i < placement.size(); ++i) {
+        const auto [first, last] = placement[i];
+        if (first >= 0 && centres[i] >= 0)
+            offsets.push_back(centres[i] -
+                              (runs[size_t(first)].left + runs[size_t(last)].right + 1) / 2.0);
+    }
+    if (offsets.empty())
+        return 0;
+    std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
+    return offsets[offsets.size() / 2];
+}
+
 } // namespace
 
 void SymbolBoxes::fit(const QImage &grey, const QRect &line, QList<ReadGlyph> &symbols)
@@ -196,11 +221,12 @@ void SymbolBoxes::fit(const QImage &grey, const QRect &line, QList<ReadGlyph> &s
     if (runs.empty())
         return;
     const double height = inside.height();
-    Placement placement = place(runs, symbols, centres, height, 0);
-    // Again with the line's pitch, which the first placement measured on its ideographs.
+    // A first placement measures the line's pitch and how far the engine's boxes stand off
+    // their glyphs; the second places the symbols with both.
+    Placement placement = place(runs, symbols, centres, height, 0, 0);
     const double pitch = pitchOf(runs, symbols, placement);
-    if (pitch > 0)
-        placement = place(runs, symbols, centres, height, pitch);
+    const double offset = offsetOf(runs, centres, placement);
+    placement = place(runs, symbols, centres, height, pitch, offset);
     for (size_t i = 0; i < placement.size(); ++i) {
         const auto [first, last] = placement[i];
         if (first >= 0)
