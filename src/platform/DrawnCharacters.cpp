@@ -13,11 +13,14 @@ namespace {
 // more memory than a picture of a page ever needs.
 constexpr qint64 kMostCells = 8'000'000;
 
-// How a glyph must compare for shows(): measured by bench/pages/glyph_eval on the pictures of
-// exam pages (docs/matching.md).
-constexpr double kMostShapeApart = 0.15;
-constexpr double kMostSizeApart = 0.2;
-constexpr double kNearerBy = 2.0;
+// How a glyph must compare for shows(), chosen by bench/pages/glyph_eval on the dev pictures of
+// exam pages (docs/matching.md): near the character asked, and nearer to it than to the one
+// read both by a margin and by a factor; the glyphs of real different characters (同 where 间
+// was asked, 字 where 宇 was) came within 0.09 of the one asked, or nearly as near the one read.
+constexpr double kMostShapeApart = 0.08;
+constexpr double kNearerBy = 0.08;
+constexpr double kNearerTimes = 2.5;
+constexpr double kMostSizeApart = 0.1;
 // A neighbour read right is this near its character: the boxes stand on their glyphs.
 constexpr double kNeighbourApart = 0.15;
 
@@ -164,7 +167,7 @@ bool DrawnCharacters::shows(qsizetype at, char16_t drawn) const
     if (toDrawn.size > kMostSizeApart || toDrawn.shape > kMostShapeApart)
         return false;
     const Likeness toRead = likeness(at, read);
-    if (toDrawn.shape * kNearerBy > toRead.shape)
+    if (toRead.shape - toDrawn.shape < kNearerBy || toRead.shape < toDrawn.shape * kNearerTimes)
         return false;
     return neighbourAgrees(at);
 }

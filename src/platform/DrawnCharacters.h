@@ -38,6 +38,9 @@ public:
     QRect boxOf(qsizetype at) const { return m_boxes.value(at); }
     // The glyph at `at` against `character`; far apart where there is no glyph to compare.
     Likeness likeness(qsizetype at, char16_t character) const;
+    // Whether a Chinese character next to `at` on its line looks like what was read there: the
+    // boxes around `at` stand on their own glyphs, not one glyph on.
+    bool neighbourAgrees(qsizetype at) const;
 
     // The question a lookup asks of the picture, answered by `drawn`; an empty check without it.
     static GlyphCheck checkFor(std::shared_ptr<const DrawnCharacters> drawn);
@@ -47,9 +50,6 @@ private:
     // Each symbol's line, and the size of that line's glyphs.
     void measureLines(const QList<ReadGlyph> &symbols, QList<double> &sizes,
                       QList<int> &lines) const;
-    // Whether a Chinese character next to `at` on its line, read right, looks like what was
-    // read there: the boxes stand on their own glyphs, not one glyph on.
-    bool neighbourAgrees(qsizetype at) const;
 
     QImage m_prepared;
     QString m_text;
