@@ -371,11 +371,21 @@ def option_changed_questions(originals, bank, rng, most, extra=()):
     return out
 
 
-# A third held-out part of questions no earlier part held: the demo bank's rows added after the
-# earlier parts were made (numbered above 250) and bank questions written for it
-# (bank-NAME.csv, some sharing a stem), absent questions written for it (absent-NAME.csv), and
-# changes of the stem, among them of words no other part changes, and of one option.
-EARLIER_LAST_NUMBER = 250
+# A held-out part of questions no earlier part held: the demo bank's rows added after the
+# earlier parts were made and bank questions written for it (bank-NAME.csv, some sharing a
+# stem), absent questions written for it (absent-NAME.csv), and changes of the stem, among them
+# of words no other part changes, and of one option.
+# The demo bank's last row the parts before it showed: the later rows are the part's own.
+EARLIER_LAST_NUMBER = {"heldout3": 250, "heldout4": 251}
+# The new parts before it: the questions written for them stay in its bank, never shown, so that
+# its own have neighbours that are not theirs, and it may hold none of them.
+EARLIER_NEW_PARTS = {"heldout3": [], "heldout4": ["heldout3"]}
+# The questions the earlier parts showed that no bank holds: a new part's questions stand in none
+# of them and hold none, or they would be no news to the lookup. The third part was written before
+# this was checked (six of its questions hold one of theirs or stand in one) and keeps them.
+EARLIER_ABSENT = {"heldout3": [],
+                  "heldout4": ["bench/pages/absent.csv", "bench/pages/absent-heldout2.csv",
+                               "bench/pages/absent-heldout3.csv", "tests/search/not_in_bank.txt"]}
 THIRD_OPPOSITES = [("城市", "农村"), ("农村", "城市"), ("白天", "夜间"), ("夜间", "白天"), ("成年人", "未成年人"),
                    ("每年", "每月"), ("东部", "西部"), ("民事", "刑事"), ("刑事", "民事"), ("首次", "再次"), ("免费", "收费"),
                    ("实名", "匿名"), ("线上", "线下"), ("线下", "线上"), ("横向", "纵向"), ("定性", "定量"),
@@ -398,20 +408,39 @@ def bank_question(r, rows_of_stem):
             "key": "stem:" + loose(r["题目内容"])}
 
 
+def earlier_absent(name):
+    texts = []
+    for path in EARLIER_ABSENT[name]:
+        if path.endswith(".csv"):
+            texts += [r["题目内容"] for r in read_csv(ROOT / path)]
+        else:
+            texts += [line.strip() for line in (ROOT / path).read_text(encoding="utf-8").splitlines()
+                      if line.strip()]
+    return texts
+
+
+def holds_or_stands_in(lt, others):
+    return bool(lt) and any(o and (lt in o or o in lt) for o in others)
+
+
 def new_part_questions(name, render_seed, demo_bank=None):
     demo = read_csv(demo_bank or ROOT / "resources/bank/questions.csv")
     same = read_csv(HERE / "same-stem.csv")
+    earlier = [r for part in EARLIER_NEW_PARTS[name] for r in read_csv(HERE / f"bank-{part}.csv")]
     written = read_csv(HERE / f"bank-{name}.csv")
-    earlier_stems = {loose(r["题目内容"]) for r in demo + same
-                     if int(r["编号"] or 0) <= EARLIER_LAST_NUMBER or r in same}
-    unused = [r for r in demo if int(r["编号"]) > EARLIER_LAST_NUMBER]
-    earlier_lookup = [lookup_loose(b["题目内容"]) for b in demo + same]
+    last = EARLIER_LAST_NUMBER[name]
+    earlier_stems = {loose(r["题目内容"]) for r in demo + same + earlier
+                     if r in same or r in earlier or int(r["编号"] or 0) <= last}
+    unused = [r for r in demo if int(r["编号"]) > last]
+    earlier_lookup = [lookup_loose(b["题目内容"]) for b in demo + same + earlier]
+    shown = [lookup_loose(t) for t in earlier_absent(name)]
     for r in written:
         lt = lookup_loose(r["题目内容"])
         if (loose(r["题目内容"]) in earlier_stems or stands_in_bank(r["题目内容"], earlier_lookup)
-                or any(b in lt for b in earlier_lookup)):
+                or any(b in lt for b in earlier_lookup) or holds_or_stands_in(lt, shown)):
             sys.exit(f"bank-{name}.csv: stands in an earlier question or holds one: {r['题目内容']}")
-    bank = [{k: r[k] for k in ("科目", "题目内容", "选项", "标准答案")} for r in demo + same + written]
+    bank = [{k: r[k] for k in ("科目", "题目内容", "选项", "标准答案")}
+            for r in demo + same + earlier + written]
     bank_loose = [loose(r["题目内容"]) for r in bank]
     lookup_bank = [lookup_loose(r["题目内容"]) for r in bank]
     rows_by_stem = {}
@@ -423,6 +452,8 @@ def new_part_questions(name, render_seed, demo_bank=None):
     choice_options = [q["options"] for q in questions if q["type"] == "单选题"]
     for r in read_csv(HERE / f"absent-{name}.csv"):
         text = r["题目内容"]
+        if holds_or_stands_in(lookup_loose(text), shown):
+            sys.exit(f"absent-{name}.csv: stands in an earlier question or holds one: {text}")
         if stands_in_bank(text, lookup_bank) or any(
                 b and b in lookup_loose(text) for b in lookup_bank):
             print(f"left out, stands in a bank question or holds one: {text}", file=sys.stderr)

@@ -3,6 +3,9 @@
 #include "search/LookalikeData.h"
 #include "search/SeenMisreadingData.h"
 
+#include <QChar>
+#include <QString>
+
 #include <algorithm>
 #include <iterator>
 
@@ -80,4 +83,29 @@ bool Lookalikes::changesMeaning(char16_t a, char16_t b)
 bool Lookalikes::canBeMisread(char16_t bank, char16_t copied)
 {
     return areLookalike(bank, copied) && !changesMeaning(bank, copied);
+}
+
+bool Lookalikes::changesWhatFollows(char16_t u)
+{
+    static const QString words =
+        QStringLiteral("不非无未没否勿莫别〇零一二三四五六七八九十百千万亿两半双最更较很极");
+    return words.contains(QChar(u));
+}
+
+bool Lookalikes::isOppositeHalf(char16_t u)
+{
+    static const QString halves = QStringLiteral(
+        "高低大小多少上下前后左右内外增减升降加长短早晚先正负反真假对错是否有新旧强弱快慢远近轻重"
+        "深浅冷热买卖出入开关进退收支盈亏胜败优劣难易主次公私全偏明暗");
+    return halves.contains(QChar(u));
+}
+
+bool Lookalikes::mayBeCheckedMisread(char16_t bank, char16_t read)
+{
+    const auto ideograph = [](char16_t u) {
+        return u >= 0x2E80 && !QChar::isSurrogate(u) && QChar(u).isLetter();
+    };
+    return bank != read && ideograph(bank) && ideograph(read) && !changesMeaning(bank, read) &&
+           !changesWhatFollows(bank) && !changesWhatFollows(read) &&
+           !(isOppositeHalf(bank) && isOppositeHalf(read));
 }

@@ -23,4 +23,16 @@ public:
     // a look-alike, but a witness that the two can be confused, where the rest of a paste says
     // which question it is. Two characters never confused so are more likely two words.
     static bool seenMisread(char16_t drawn, char16_t read);
+    // A negation, number word or word of degree: read into a text or taken out of it, it
+    // changes what the words after it say.
+    static bool changesWhatFollows(char16_t u);
+    // One half of a pair of opposites (高/低, 长/短): where one such character stands for
+    // another, the text says something else, whatever the recogniser does.
+    static bool isOppositeHalf(char16_t u);
+    // Whether a picture's reading showing `read` where the bank's text has `bank` may be taken
+    // for a misreading once the picture's glyph there is compared with both (see GlyphCheck):
+    // two Chinese characters, neither a negation, number or word of degree, nor the two halves
+    // of an opposite pair. Any two such characters may be two words (火星 and 金星); only the
+    // picture can say which one it shows.
+    static bool mayBeCheckedMisread(char16_t bank, char16_t read);
 };

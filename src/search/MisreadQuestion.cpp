@@ -20,32 +20,56 @@ constexpr qsizetype kSearched = 160;
 // Placements compared unit by unit, at most.
 constexpr std::size_t kMostPlacements = 64;
 
-// Characters that, read into a question, change what it asks.
-const QString kChangesMeaning =
-    QStringLiteral("不非无未没否勿莫别〇零一二三四五六七八九十百千万亿两半双最更较很极");
-
 struct Placement {
     qsizetype row;
     qsizetype at;
 };
 
-// Whether the recogniser may have read `copied` for the question's `own`: a look-alike (see
-// Lookalikes), or the Latin letters I and l, which most faces draw alike ("laaS" for "IaaS").
-bool misreadUnit(QChar own, QChar copied)
+// How a unit of the paste compares with the question's unit at its place.
+enum class Unit {
+    Same,
+    Misread, // a look-alike, or the Latin letters I and l, which most faces draw alike
+    Unsure,  // any other character: a misreading only if the picture shows the question's one
+    Other,
+};
+
+// With `checking` (a picture whose glyphs can be compared), a character that no look-alike rule
+// allows but that changes no number, negation or opposite is left for the picture to settle.
+Unit compareUnit(QChar own, QChar copied, bool checking)
 {
+    if (own == copied)
+        return Unit::Same;
     const auto il = [](QChar c) { return c == u'i' || c == u'l'; };
-    return Lookalikes::canBeMisread(own.unicode(), copied.unicode()) || (il(own) && il(copied));
+    if (Lookalikes::canBeMisread(own.unicode(), copied.unicode()) || (il(own) && il(copied)))
+        return Unit::Misread;
+    if (checking && Lookalikes::mayBeCheckedMisread(own.unicode(), copied.unicode()))
+        return Unit::Unsure;
+    return Unit::Other;
+}
+
+// The units of the paste's stretch that the picture must settle: their places in `copied`,
+// whose unit `skipped` (-1: none) is a stray one read into the question.
+QList<qsizetype> unsureUnits(QStringView question, QStringView copied, qsizetype skipped)
+{
+    QList<qsizetype> unsure;
+    for (qsizetype k = 0; k < question.size(); ++k) {
+        const qsizetype at = skipped >= 0 && k >= skipped ? k + 1 : k;
+        if (compareUnit(question[k], copied[at], true) == Unit::Unsure)
+            unsure.append(at);
+    }
+    return unsure;
 }
 
 // How many units of the question differ from the paste's stretch, or -1 when one of them is
 // no misreading (see Lookalikes).
-qsizetype misreads(QStringView question, QStringView copied)
+qsizetype misreads(QStringView question, QStringView copied, bool checking)
 {
     qsizetype wrong = 0;
     for (qsizetype k = 0; k < question.size(); ++k) {
-        if (question[k] == copied[k])
+        const Unit unit = compareUnit(question[k], copied[k], checking);
+        if (unit == Unit::Same)
             continue;
-        if (!misreadUnit(question[k], copied[k]))
+        if (unit == Unit::Other)
             return -1;
         ++wrong;
     }
@@ -55,17 +79,21 @@ qsizetype misreads(QStringView question, QStringView copied)
 // The same for a stretch one unit longer: the recogniser now and then reads a stray character
 // into a line ("网信和部门"). That unit counts as one misreading; it must stand inside the
 // question, be Chinese and change nothing (a negation, a number). `extra` is set to its place.
-qsizetype misreadsWithExtra(QStringView question, QStringView copied, qsizetype *extra)
+qsizetype misreadsWithExtra(QStringView question, QStringView copied, bool checking,
+                            qsizetype *extra)
 {
     const qsizetype n = question.size();
     // before[k]: misreads of question[0, k) against copied[0, k); after[k]: of question[k, n)
     // against copied[k + 1, n + 1); -1 once one is no misreading.
     std::vector<qsizetype> before(std::size_t(n) + 1, 0);
     std::vector<qsizetype> after(std::size_t(n) + 1, 0);
-    const auto add = [](qsizetype sum, QChar a, QChar b) {
-        if (sum < 0 || a == b)
+    const auto add = [checking](qsizetype sum, QChar a, QChar b) {
+        if (sum < 0)
             return sum;
-        return misreadUnit(a, b) ? sum + 1 : -1;
+        const Unit unit = compareUnit(a, b, checking);
+        if (unit == Unit::Same)
+            return sum;
+        return unit == Unit::Other ? -1 : sum + 1;
     };
     for (qsizetype k = 0; k < n; ++k)
         before[k + 1] = add(before[k], question[k], copied[k]);
@@ -75,7 +103,7 @@ qsizetype misreadsWithExtra(QStringView question, QStringView copied, qsizetype 
     for (qsizetype k = 1; k < n; ++k) {
         const char16_t u = copied[k].unicode();
         if (before[k] < 0 || after[k] < 0 || !QChar(u).isLetter() || u < 0x2E80 ||
-            kChangesMeaning.contains(QChar(u)))
+            Lookalikes::changesWhatFollows(u))
             continue;
         const qsizetype wrong = before[k] + after[k] + 1;
         if (best < 0 || wrong < best) {
@@ -127,10 +155,12 @@ std::vector<Placement> placements(const BigramIndex &index, QStringView loose)
 
 } // namespace
 
-MisreadQuestion::Found MisreadQuestion::explain(const QuestionTable &table, const PastedText &paste)
+MisreadQuestion::Found MisreadQuestion::explain(const QuestionTable &table, const PastedText &paste,
+                                                const GlyphCheck &check)
 {
     if (!paste.traced)
         return {};
+    const bool checking = bool(check);
     const BigramIndex &index = table.looseMatcher().index();
     struct Near {
         Placement place;
@@ -146,7 +176,7 @@ MisreadQuestion::Found MisreadQuestion::explain(const QuestionTable &table, cons
         const QStringView text = index.text(place.row, scratch);
         const qsizetype n = text.size();
         const qsizetype allowed = allowedMisreads(n);
-        const qsizetype wrong = misreads(text, loose.mid(place.at, n));
+        const qsizetype wrong = misreads(text, loose.mid(place.at, n), checking);
         if (wrong > 0 && wrong <= allowed + 1)
             near.push_back({place, wrong, text.toString(), n, -1});
         if (wrong >= 0)
@@ -156,7 +186,7 @@ MisreadQuestion::Found MisreadQuestion::explain(const QuestionTable &table, cons
             qsizetype extra = -1;
             if (at < 0 || at + n + 1 > loose.size())
                 continue;
-            const qsizetype w = misreadsWithExtra(text, loose.mid(at, n + 1), &extra);
+            const qsizetype w = misreadsWithExtra(text, loose.mid(at, n + 1), checking, &extra);
             if (w > 0 && w <= allowed + 1)
                 near.push_back({{place.row, at}, w, text.toString(), n + 1, extra});
         }
@@ -167,7 +197,9 @@ MisreadQuestion::Found MisreadQuestion::explain(const QuestionTable &table, cons
         near.begin(), near.end(), [](const auto &a, const auto &b) { return a.wrong < b.wrong; });
     if (best->wrong > allowedMisreads(best->text.size()))
         return {};
-    // Another text about as close: either question may be the one photographed.
+    // Another text about as close: either question may be the one photographed. Characters the
+    // picture would have to settle count here as misread, whether it would or not: a question
+    // one such character away from the one chosen is another question the picture may show.
     const Near chosen = *best;
     for (const Near &other : near) {
         if (other.wrong <= chosen.wrong + 1 && other.text != chosen.text)
@@ -203,8 +235,18 @@ MisreadQuestion::Found MisreadQuestion::explain(const QuestionTable &table, cons
     std::sort(explained.begin(), explained.end(), std::greater<>());
     if (explained.isEmpty())
         return {};
+    const QStringView stretch = loose.mid(chosen.place.at, chosen.length);
+    // Last, the picture: each character no look-alike rule allows must be drawn as the
+    // question's one. It renders glyphs, so it is asked only of the question about to be shown.
+    if (checking) {
+        for (const qsizetype at : unsureUnits(chosen.text, stretch, chosen.extra)) {
+            const qsizetype k = chosen.extra >= 0 && at > chosen.extra ? at - 1 : at;
+            if (!check(paste.sources[chosen.place.at + at], chosen.text[k].unicode()))
+                return explain(table, paste);
+        }
+    }
     // Shown beside the question with its misread characters marked: the stray unit left out.
-    QString copied = loose.mid(chosen.place.at, chosen.length).toString();
+    QString copied = stretch.toString();
     if (chosen.extra >= 0)
         copied.remove(chosen.extra, 1);
     return {explained, copied, chosen.text};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/GlyphCheck.h"
 #include "search/PastedText.h"
 
 #include <QList>
@@ -16,6 +17,10 @@ class QuestionTable;
 // four, two at most), and the row's options and the page's decorations account for all the
 // rest, as for a question found whole. Any other question that comes within one more misread
 // character with another text makes the reading too uncertain to answer.
+//
+// With a check of the picture the text was read from, a differing Chinese character that no
+// look-alike rule allows may count as misread too (see Lookalikes::mayBeCheckedMisread), within
+// the same allowance, once the picture shows the question's character there (储缸区 for 储罐区).
 namespace MisreadQuestion {
 
 struct Found {
@@ -28,6 +33,6 @@ struct Found {
     QString stretch;
 };
 
-Found explain(const QuestionTable &table, const PastedText &paste);
+Found explain(const QuestionTable &table, const PastedText &paste, const GlyphCheck &check = {});
 
 } // namespace MisreadQuestion

@@ -83,19 +83,12 @@ bool isNegation(char16_t u)
 
 bool changesWhatFollows(char16_t u)
 {
-    static const QString words = QStringLiteral("〇零一二三四五六七八九十百千万亿两半双最更较很极");
-    return QChar::isSurrogate(u) || isNegation(u) || words.contains(QChar(u));
+    return QChar::isSurrogate(u) || Lookalikes::changesWhatFollows(u);
 }
 
-// Characters that make one half of a pair of opposites ("高于标准" and "低于标准"): an option
-// where one such character stands for another says something else, whatever the recogniser
-// does.
 bool isOppositeHalf(char16_t u)
 {
-    static const QString halves = QStringLiteral(
-        "高低大小多少上下前后左右内外增减升降加长短早晚先正负反真假对错是否有新旧强弱快慢远近轻重"
-        "深浅冷热买卖出入开关进退收支盈亏胜败优劣难易主次公私全偏明暗");
-    return halves.contains(QChar(u));
+    return Lookalikes::isOppositeHalf(u);
 }
 
 // Latin letters and digits that most faces draw alike: I, l and 1; O and 0 (loose form, so
@@ -119,9 +112,12 @@ bool latinLookalike(char16_t a, char16_t b, QStringView own)
 // "宪法宣誓" is another, and "微博" for "微信", a character the recogniser never made of 信,
 // another option; or one character more stands in it, not one that changes meaning or a
 // number, and a Chinese one only where the option holds a mark that `marked` (one flag per
-// unit of `own`: a punctuation mark or blank right before it) shows.
+// unit of `own`: a punctuation mark or blank right before it) shows. With `unsure` as well (a
+// picture whose glyphs can be compared), that one character may be one the recogniser was never
+// seen to make of the option's, if no look-alike rule forbids the pair (see
+// Lookalikes::mayBeCheckedMisread): `*unsure` is then set to its place, for the picture to settle.
 bool misreadOption(QStringView own, QStringView copied, const std::vector<bool> &marked,
-                   const BigramIndex *bankPairs = nullptr)
+                   const BigramIndex *bankPairs = nullptr, qsizetype *unsure = nullptr)
 {
     if (copied.size() == own.size()) {
         qsizetype wrong = 0;
@@ -153,8 +149,11 @@ bool misreadOption(QStringView own, QStringView copied, const std::vector<bool> 
         while (own[k] == copied[k])
             ++k;
         const char16_t read = copied[k].unicode();
-        if (!Lookalikes::seenMisread(own[k].unicode(), read))
-            return false;
+        if (!Lookalikes::seenMisread(own[k].unicode(), read)) {
+            if (!unsure || !Lookalikes::mayBeCheckedMisread(own[k].unicode(), read))
+                return false;
+            *unsure = k;
+        }
         const bool pairBefore =
             k > 0 && !bankPairs->rowsWithPair(copied[k - 1].unicode(), read).empty();
         const bool pairAfter = k + 1 < copied.size() &&
@@ -212,10 +211,12 @@ bool digitReadAsMark(const PastedText &paste, qsizetype at, QStringView own)
 // Marks every place where one of the row's own texts stands in what is left of the paste,
 // the longest texts first, so that "不超过30年" is taken whole before "30" could be. True when
 // at least two of the row's options stand in the paste, each first seen after the one stored
-// before it: the page letters them as the row does.
+// before it: the page letters them as the row does. With `unsure`, an option may be taken
+// with one character for the picture to settle (see misreadOption): *unsure is set to the loose
+// place of that character, and *drawn to the option's character there.
 bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource source,
                   const BigramIndex *bankPairs, std::vector<char16_t> &taken, bool *forgave,
-                  bool *allSeen)
+                  bool *allSeen, qsizetype *unsure, char16_t *drawn)
 {
     QStringList texts;
     std::vector<std::vector<bool>> marked; // per option: a mark or blank before each unit
@@ -309,13 +310,18 @@ bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource sour
         // units to look at around it.
         for (qsizetype at = 0;
              !text.isEmpty() && at + text.size() <= loose.size() && firstSeen[index] < 0; ++at) {
+            qsizetype k = -1;
             if (!mayTake(at, at + text.size()) ||
                 !misreadOption(text, QStringView(loose).mid(at, text.size()), marked[index],
-                               bankPairs))
+                               bankPairs, unsure ? &k : nullptr))
                 continue;
             std::fill(taken.begin() + at, taken.begin() + at + text.size(), kOwnText);
             firstSeen[index] = at;
             *forgave = true;
+            if (k >= 0) {
+                *unsure = at + k;
+                *drawn = text[k].unicode();
+            }
         }
     }
     // True-or-false words stored as options are shown as the page's own choice, whatever the
@@ -641,7 +647,8 @@ bool onlyDecorationCharacters(const PastedText &paste, const std::vector<char16_
 
 bool PasteExplanation::accountsFor(const PastedText &paste, qsizetype at, qsizetype length,
                                    const Question &row, PasteSource source, bool *optionsInOrder,
-                                   bool *misreadOptions, const BigramIndex *bankPairs)
+                                   bool *misreadOptions, const BigramIndex *bankPairs,
+                                   const GlyphCheck &check)
 {
     if (!paste.traced)
         return false;
@@ -649,7 +656,11 @@ bool PasteExplanation::accountsFor(const PastedText &paste, qsizetype at, qsizet
     std::fill(taken.begin() + at, taken.begin() + at + length, kQuestion);
     bool forgave = false;
     bool allSeen = false;
-    const bool inOrder = markOwnTexts(paste, row, source, bankPairs, taken, &forgave, &allSeen);
+    qsizetype unsure = -1;
+    char16_t drawn = 0;
+    const bool checking = check && source == PasteSource::Picture;
+    const bool inOrder = markOwnTexts(paste, row, source, bankPairs, taken, &forgave, &allSeen,
+                                      checking ? &unsure : nullptr, &drawn);
     if (optionsInOrder)
         *optionsInOrder = inOrder;
     if (misreadOptions)
@@ -670,7 +681,15 @@ bool PasteExplanation::accountsFor(const PastedText &paste, qsizetype at, qsizet
     }
     for (const QRegularExpression &re : decorations())
         rest.replace(re, QString(kDecoration));
-    return leftOverAccounted(rest, paste.loose[at], source, allSeen);
+    if (!leftOverAccounted(rest, paste.loose[at], source, allSeen))
+        return false;
+    // Last, the picture: it renders glyphs, so it is asked only once all the rest is accounted
+    // for. Where it does not show the option's character, the paste is taken as if it had not
+    // been asked.
+    if (unsure >= 0 && !check(paste.sources[unsure], drawn))
+        return accountsFor(paste, at, length, row, source, optionsInOrder, misreadOptions,
+                           bankPairs);
+    return true;
 }
 
 bool PasteExplanation::holdsOtherWords(QStringView loose)

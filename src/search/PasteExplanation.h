@@ -1,9 +1,10 @@
 #pragma once
 
+#include "base/GlyphCheck.h"
 #include "search/PastedText.h"
+#include "search/Question.h"
 
 class BigramIndex;
-#include "search/Question.h"
 
 // Whether a paste is one bank question and nothing else: the question's whole text stands in it
 // (found by WholeQuestionIndex), and everything else in it is accounted for, by the row's own
@@ -25,10 +26,12 @@ namespace PasteExplanation {
 // row's own order, so that the page's letters are the row's; with misreadOptions, whether an
 // option was taken as the recogniser misread it (a picture's paste only). With bankPairs (the
 // loose texts' pair index), one option of a picture may hold one character read as another
-// that is no look-alike, when it makes no pair the bank's question texts hold.
+// that is no look-alike, when it makes no pair the bank's question texts hold: one the
+// recogniser was seen to make of the bank's, or, with a check of the picture, one the picture
+// shows to be the bank's character (see Lookalikes::mayBeCheckedMisread).
 bool accountsFor(const PastedText &paste, qsizetype at, qsizetype length, const Question &row,
                  PasteSource source, bool *optionsInOrder = nullptr, bool *misreadOptions = nullptr,
-                 const BigramIndex *bankPairs = nullptr);
+                 const BigramIndex *bankPairs = nullptr, const GlyphCheck &check = {});
 // Whether the loose text holds an ideograph that no decoration is made of: a question that
 // stands in a paste only inside a longer one with such text around it is never the answer.
 bool holdsOtherWords(QStringView loose);

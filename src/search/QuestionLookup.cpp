@@ -275,7 +275,7 @@ bool mayAccountFor(const QuestionTable &table, const OtherWords &others,
 // first, the newest first among equally long ones. Questions with the same loose text whose
 // options the paste does not show stay in: only the paste's own options tell them apart.
 bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource source,
-                  LookupResult *result)
+                  const GlyphCheck &check, LookupResult *result)
 {
     // Questions the paste holds whole, at most; a question is often a phrase of a longer one.
     constexpr qsizetype kMostPlaced = 16384;
@@ -315,7 +315,7 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
         bool ordered = false;
         bool misread = false;
         if (!PasteExplanation::accountsFor(paste, p.at, p.length, row, source, &ordered, &misread,
-                                           &table.looseMatcher().index()))
+                                           &table.looseMatcher().index(), check))
             continue;
         explained.append(p);
         if (ordered)
@@ -367,14 +367,15 @@ bool explainPaste(const QuestionTable &table, QStringView fragment, PasteSource 
 
 // A picture's reading whose question was misread in a character or two (see MisreadQuestion):
 // found by look-alikes, and marked so.
-bool explainMisreadPicture(const QuestionTable &table, QStringView fragment, LookupResult *result)
+bool explainMisreadPicture(const QuestionTable &table, QStringView fragment,
+                           const GlyphCheck &check, LookupResult *result)
 {
     if (fragment.size() > longestExplained(table))
         return false;
     const PastedText paste(fragment);
     if (paste.loose.size() < kShortestStem)
         return false;
-    const MisreadQuestion::Found found = MisreadQuestion::explain(table, paste);
+    const MisreadQuestion::Found found = MisreadQuestion::explain(table, paste, check);
     if (found.rows.isEmpty())
         return false;
     setChosen(found.rows, result);
@@ -413,7 +414,7 @@ qsizetype QuestionLookup::longestInput(const QuestionTable &table)
 }
 
 LookupResult QuestionLookup::run(const QuestionTable &table, const QString &fragment,
-                                 PasteSource source)
+                                 PasteSource source, const GlyphCheck &check)
 {
     LookupResult result;
     if (fragment.isEmpty() || fragment.size() > longestInput(table))
@@ -425,9 +426,11 @@ LookupResult QuestionLookup::run(const QuestionTable &table, const QString &frag
         countLooseTwins(table, folded, &result);
         return result;
     }
-    if (explainPaste(table, fragment, source, &result))
+    // Only a picture's glyphs can say which character a reading stands for.
+    const GlyphCheck &glyphs = source == PasteSource::Picture ? check : GlyphCheck();
+    if (explainPaste(table, fragment, source, glyphs, &result))
         return result;
-    if (source == PasteSource::Picture && explainMisreadPicture(table, fragment, &result))
+    if (source == PasteSource::Picture && explainMisreadPicture(table, fragment, glyphs, &result))
         return result;
 
     const QuestionBlock block = QuestionBlock::read(QStringView(fragment).left(blockReach(table)));

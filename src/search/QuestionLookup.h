@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/GlyphCheck.h"
 #include "search/BigramIndex.h"
 #include "search/PastedText.h"
 
@@ -58,8 +59,12 @@ namespace QuestionLookup {
 // table, and a paste of a whole book gets the guidance at once rather than a long search.
 // 100,000 characters, or more when the table holds questions of half that length.
 qsizetype longestInput(const QuestionTable &table);
+// `check`, for a picture's reading: the picture may show that a character the recogniser read
+// is the bank's one after all, where no look-alike rule allows it (see MisreadQuestion and
+// PasteExplanation); indices into `fragment`. A question found only so is Kind::Similar, its
+// misread characters in `copied`; one whose option needed it is marked as for any misread option.
 LookupResult run(const QuestionTable &table, const QString &fragment,
-                 PasteSource source = PasteSource::Typed);
+                 PasteSource source = PasteSource::Typed, const GlyphCheck &check = {});
 // The question after `row` in the result's set: the next one listed, or else the next older
 // one that holds what the result's pass searched for; -1 when there is none or the options had
 // chosen one.
