@@ -255,7 +255,7 @@ private:
                         QJsonObject{{u"text"_qs, text}, {u"ms"_qs, ms}, {u"symbols"_qs, symbols}});
             m_kept.insert(m_picture, ways);
             m_changed = true;
-            m_keptMs += ms;
+            // Read now: the caller's clock has counted it already.
             return text;
         }
         const QJsonObject kept = ways.value(key).toObject();

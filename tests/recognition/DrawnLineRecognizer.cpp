@@ -22,8 +22,21 @@ DrawnLineRecognizer::DrawnLineRecognizer(const QString &drawn, QStringList texts
     for (const QChar c : drawn) {
         const int advance = metrics.horizontalAdvance(c);
         painter.drawText(x, 34, QString(c));
-        m_cells.append(QRect(x, 6, advance, 36));
+        m_cells.append(QRect(x, 0, advance, m_picture.height()));
         x += advance;
+    }
+    painter.end();
+    // The engine's boxes stand on the glyphs' ink.
+    for (QRect &cell : m_cells) {
+        QRect ink;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            const uchar *line = m_picture.constScanLine(y);
+            for (int px = cell.left(); px <= cell.right(); ++px) {
+                if (line[px] < 128)
+                    ink |= QRect(px, y, 1, 1);
+            }
+        }
+        cell = ink;
     }
 }
 

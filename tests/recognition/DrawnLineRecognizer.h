@@ -9,8 +9,8 @@
 
 // A recogniser for tests of what reads pictures: it reads a line of Chinese text that it drew
 // itself in one of the machine's faces (the picture it is given is ignored), each way as the
-// test says, and gives one symbol a character with the box where the line draws the character
-// at that place, as the engine does. Ways left out of `waysWithSymbols` give no symbols.
+// test says, and gives one symbol a character with the box of the ink the line draws for the
+// character at that place, as the engine does. Ways left out of `waysWithSymbols` give no symbols.
 class DrawnLineRecognizer : public TextRecognizer {
 public:
     DrawnLineRecognizer(const QString &drawn, QStringList texts, QList<int> waysWithSymbols);
