@@ -3,12 +3,14 @@
 #include "base/AppError.h"
 #include "platform/PicturePreparation.h"
 #include "platform/RecognizedText.h"
+#include "platform/SymbolBoxes.h"
 #include "platform/TessdataFolder.h"
 
 #include <QImage>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
 
 #include <cmath>
 
@@ -97,9 +99,23 @@ QString TesseractRecognizer::readOtherWay(const QImage &picture, int way)
 
 QString TesseractRecognizer::readUntidied(const QImage &picture, int way)
 {
-    if (way < 0 || way > otherWays())
+    m_lastGlyphs = {};
+    if (m_cancelled)
+        throw AppError(QStringLiteral("图片识别已取消"));
+    const QImage image = prepared(picture, way);
+    if (image.isNull() || image.width() < 3 || image.height() < 3)
         return {};
-    return readPrepared(picture, way == 0 ? Way() : kOtherWays[way - 1]);
+    return readPrepared(image);
+}
+
+QImage TesseractRecognizer::prepared(const QImage &picture, int way)
+{
+    if (way < 0 || way > int(std::size(kOtherWays)))
+        return {};
+    // Bounded before and after the enlargement: a huge screenshot costs no more than a big one.
+    return withinPixels(PicturePreparation::prepare(withinPixels(picture, kMostPixels),
+                                                    way == 0 ? Way() : kOtherWays[way - 1]),
+                        kMostPixels);
 }
 
 QString TesseractRecognizer::tidy(const QString &text) const
@@ -107,19 +123,12 @@ QString TesseractRecognizer::tidy(const QString &text) const
     return RecognizedText::tidy(text);
 }
 
-QString TesseractRecognizer::readPrepared(const QImage &picture, const Way &way)
+QString TesseractRecognizer::readPrepared(const QImage &picture)
 {
-    if (m_cancelled)
-        throw AppError(QStringLiteral("图片识别已取消"));
-    // Bounded before and after the enlargement: a huge screenshot costs no more than a big one.
-    const QImage prepared = withinPixels(
-        PicturePreparation::prepare(withinPixels(picture, kMostPixels), way), kMostPixels);
-    if (prepared.isNull() || prepared.width() < 3 || prepared.height() < 3)
-        return {};
     if (!m_api)
         load();
-    m_api->SetImage(prepared.constBits(), prepared.width(), prepared.height(), 1,
-                    int(prepared.bytesPerLine()));
+    m_api->SetImage(picture.constBits(), picture.width(), picture.height(), 1,
+                    int(picture.bytesPerLine()));
     // Screen pictures carry no resolution; this keeps the engine from guessing and warning.
     m_api->SetSourceResolution(300);
     tesseract::ETEXT_DESC monitor;
@@ -130,6 +139,8 @@ QString TesseractRecognizer::readPrepared(const QImage &picture, const Way &way)
     const bool stopped =
         m_api->Recognize(&monitor) != 0 || m_cancelled || monitor.deadline_exceeded();
     std::unique_ptr<char[]> text(stopped ? nullptr : m_api->GetUTF8Text());
+    if (text)
+        m_lastGlyphs = {picture, symbols(picture)};
     m_api->Clear();
     if (m_cancelled)
         throw AppError(QStringLiteral("图片识别已取消"));
@@ -138,4 +149,35 @@ QString TesseractRecognizer::readPrepared(const QImage &picture, const Way &way)
             QStringLiteral("图片中的文字 %1 秒内没有识别出来，已放弃：请只框选题目和选项")
                 .arg(kDeadlineMs / 1000));
     return text ? QString::fromUtf8(text.get()) : QString();
+}
+
+QList<ReadGlyph> TesseractRecognizer::symbols(const QImage &picture) const
+{
+    QList<ReadGlyph> symbols;
+    std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
+    if (!it)
+        return symbols;
+    QList<ReadGlyph> line;
+    QRect lineBox;
+    const auto endLine = [&] {
+        SymbolBoxes::fit(picture, lineBox, line);
+        symbols << line;
+        line.clear();
+    };
+    do {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            endLine();
+            lineBox = it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)
+                          ? QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
+                          : QRect();
+        }
+        std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+        if (!text || !it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom))
+            continue;
+        line.append({QString::fromUtf8(text.get()),
+                     QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))});
+    } while (it->Next(tesseract::RIL_SYMBOL));
+    endLine();
+    return symbols;
 }

@@ -26,6 +26,12 @@ public:
     void setCancelled(bool cancelled) override { m_cancelled = cancelled; }
     QString readUntidied(const QImage &picture, int way) override;
     QString tidy(const QString &text) const override;
+    ReadGlyphs lastGlyphs() const override { return m_lastGlyphs; }
+
+    // The picture as readUntidied(picture, way) gives it to the engine, in whose pixels the
+    // boxes of lastGlyphs() lie: for a caller that kept a reading's symbols and wants their
+    // picture again without reading it anew. Null for a way that does not exist.
+    static QImage prepared(const QImage &picture, int way);
 
     // A picture (or its enlargement) beyond this many pixels is shrunk to it first: a full-HD
     // screen enlarged for its text still fits. It bounds what the engine holds in memory and
@@ -37,8 +43,11 @@ public:
 
 private:
     void load();
-    QString readPrepared(const QImage &picture, const PicturePreparation::Way &way);
+    QString readPrepared(const QImage &prepared);
+    // The symbols of the last recognition, their boxes fitted to the glyphs of `picture`.
+    QList<ReadGlyph> symbols(const QImage &picture) const;
 
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     std::atomic<bool> m_cancelled = false;
+    ReadGlyphs m_lastGlyphs;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ReadGlyphs.h"
+
 #include <QString>
 
 class QImage;
@@ -34,4 +36,7 @@ public:
         return way == 0 ? read(picture) : readOtherWay(picture, way);
     }
     virtual QString tidy(const QString &text) const { return text; }
+    // What the last readUntidied() read, symbol by symbol, asked on the same thread right after
+    // it. Empty where the recogniser tells no positions (or read nothing).
+    virtual ReadGlyphs lastGlyphs() const { return {}; }
 };

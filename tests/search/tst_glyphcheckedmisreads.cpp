@@ -2,7 +2,9 @@
 // lookup takes it for a misreading only where the picture shows the bank's character there (a
 // fake check here, confirming the pairs each case lists), and never where the two characters
 // change a number, a negation or an opposite, or where another question is as close.
+#include "search/LineEndCheck.h"
 #include "search/LookupFragment.h"
+#include "search/PastedLookup.h"
 #include "search/QuestionLookup.h"
 #include "search/QuestionTable.h"
 
@@ -42,6 +44,7 @@ QList<Question> bank()
         // either.
         {"天文", "关于水星轨道的描述正确的是（ ）。", "椭圆;正圆", "A"}, // 7
         {"天文", "关于土星轨道的描述正确的是（ ）。", "椭圆;正圆", "A"}, // 8
+        {"安全", "施工现场应当设置危险区域警示标志。", "", "正确"},      // 9
     };
 }
 
@@ -131,6 +134,8 @@ private slots:
             << u"生产安全事故按严重程度分为三个等级。"_qs << u"三四"_qs << true << -1 << false;
         QTest::newRow("a negation read for another word")
             << u"涉密人员离岗后无须履行保密义务。"_qs << u"无仍"_qs << true << -1 << false;
+        QTest::newRow("a word of opposite meaning that no list of halves holds")
+            << u"施工现场应当设置安险区域警示标志。"_qs << u"安危"_qs << true << -1 << false;
         QTest::newRow("two questions each one confirmed character away")
             << u"关于金星轨道的描述正确的是( )。\nA.椭圆\nB.正圆"_qs << u"金水金土"_qs << true << -1
             << false;
@@ -177,6 +182,24 @@ private slots:
                 QuestionLookup::run(*m_table, lookupFragment(read), PasteSource::Picture);
             QCOMPARE(result.row, qsizetype(-1));
         }
+    }
+
+    // The input box hands the lookup its text with CR LF line ends, and the lookup trims what
+    // stands around the question; the check, made for the text as read (LF line ends), is
+    // asked about the character read at each place all the same.
+    void checkOfTheTextAsRead()
+    {
+        const QString read = u"、 \n"_qs + kReport;
+        FakeCheck fake{read, u"生告"_qs};
+        QString box = read;
+        box.replace(u'\n', u"\r\n"_qs);
+        const LookupResult result = PastedLookup::run(
+            *m_table, box, QString(), PasteSource::Picture,
+            checkWithCrLfLines(
+                [&](qsizetype at, char16_t drawn) { return fake.confirms(at, drawn); }, box));
+        QCOMPARE(result.row, qsizetype(1));
+        QCOMPARE(fake.asked, 1);
+        QCOMPARE(result.kind, LookupResult::Kind::Similar);
     }
 
 private:

@@ -1,0 +1,199 @@
+#include "platform/DrawnCharacters.h"
+
+#include "platform/CjkFaces.h"
+#include "platform/InkShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Texts longer than this (in characters times symbols) are not aligned: the table would take
+// more memory than a picture of a page ever needs.
+constexpr qint64 kMostCells = 8'000'000;
+
+// How a glyph must compare for shows(), chosen by bench/pages/glyph_eval on the dev pictures of
+// exam pages (docs/matching.md): near the character asked, and nearer to it than to the one
+// read both by a margin and by a factor; the glyphs of real different characters (同 where 间
+// was asked, 字 where 宇 was) came within 0.09 of the one asked, or nearly as near the one read.
+constexpr double kMostShapeApart = 0.08;
+constexpr double kNearerBy = 0.08;
+constexpr double kNearerTimes = 2.5;
+constexpr double kMostSizeApart = 0.1;
+// A neighbour read right is this near its character: the boxes stand on their glyphs.
+constexpr double kNeighbourApart = 0.15;
+
+bool isIdeograph(char16_t c)
+{
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0xF900 && c <= 0xFAFF);
+}
+
+} // namespace
+
+DrawnCharacters::DrawnCharacters(ReadGlyphs glyphs, const QString &text)
+    : m_prepared(std::move(glyphs.prepared)), m_text(text), m_boxes(text.size()),
+      m_sizes(text.size(), 0.0), m_lines(text.size(), -1)
+{
+    align(glyphs.symbols);
+}
+
+void DrawnCharacters::align(const QList<ReadGlyph> &symbols)
+{
+    // The tidying drops blanks and line breaks and rewrites a few characters (an option's
+    // letter, a label); the longest common sequence of the text's other characters and the
+    // symbols pairs each character with the symbol it was read as.
+    std::vector<qsizetype> chars;
+    for (qsizetype i = 0; i < m_text.size(); ++i) {
+        if (!m_text[i].isSpace())
+            chars.push_back(i);
+    }
+    const qsizetype n = qsizetype(chars.size()), m = symbols.size();
+    if (n == 0 || m == 0 || qint64(n + 1) * (m + 1) > kMostCells)
+        return;
+    QList<double> sizes;
+    QList<int> lines;
+    measureLines(symbols, sizes, lines);
+    const auto same = [&](qsizetype i, qsizetype j) {
+        const QString &s = symbols[j].text;
+        return s.size() == 1 && s[0] == m_text[chars[i]];
+    };
+    // lengths[i][j]: the longest common sequence of chars[i..] and symbols[j..].
+    std::vector<quint16> lengths(size_t((n + 1) * (m + 1)), 0);
+    const auto at = [&](qsizetype i, qsizetype j) -> quint16 & {
+        return lengths[size_t(i * (m + 1) + j)];
+    };
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        for (qsizetype j = m - 1; j >= 0; --j)
+            at(i, j) =
+                same(i, j) ? quint16(at(i + 1, j + 1) + 1) : std::max(at(i + 1, j), at(i, j + 1));
+    }
+    for (qsizetype i = 0, j = 0; i < n && j < m;) {
+        if (same(i, j)) {
+            m_boxes[chars[i]] = symbols[j].box;
+            m_sizes[chars[i]] = sizes[j];
+            m_lines[chars[i]] = lines[j];
+            ++i;
+            ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+}
+
+void DrawnCharacters::measureLines(const QList<ReadGlyph> &symbols, QList<double> &sizes,
+                                   QList<int> &lines) const
+{
+    // Symbols come line by line; a line ends where a box starts below the line's boxes so far
+    // or left of the one before it.
+    sizes = QList<double>(symbols.size(), 0.0);
+    lines = QList<int>(symbols.size(), 0);
+    qsizetype first = 0;
+    int number = 0;
+    const auto endLine = [&](qsizetype end) {
+        std::vector<int> extents;
+        for (qsizetype j = first; j < end; ++j) {
+            const QRect &box = symbols[j].box;
+            if (!box.isEmpty() && symbols[j].text.size() == 1 &&
+                isIdeograph(symbols[j].text[0].unicode()))
+                extents.push_back(std::max(box.width(), box.height()));
+        }
+        double size = 0;
+        if (!extents.empty()) {
+            std::nth_element(extents.begin(), extents.begin() + extents.size() / 2, extents.end());
+            size = extents[extents.size() / 2];
+        }
+        for (qsizetype j = first; j < end; ++j) {
+            sizes[j] = size;
+            lines[j] = number;
+        }
+        first = end;
+        ++number;
+    };
+    QRect line, previous;
+    for (qsizetype j = 0; j < symbols.size(); ++j) {
+        const QRect &box = symbols[j].box;
+        if (box.isEmpty())
+            continue;
+        if (!line.isEmpty() && (box.top() > line.bottom() || box.right() < previous.left())) {
+            endLine(j);
+            line = QRect();
+        }
+        line |= box;
+        previous = box;
+    }
+    endLine(symbols.size());
+}
+
+DrawnCharacters::Likeness DrawnCharacters::likeness(qsizetype at, char16_t character) const
+{
+    const QRect box = boxOf(at);
+    const double lineSize = m_sizes.value(at);
+    if (box.isEmpty() || lineSize <= 0)
+        return {};
+    const InkShape glyph = InkShape::fromGrey(m_prepared, box);
+    if (glyph.isBlank())
+        return {};
+    const QRect ink = glyph.inkBounds();
+    CjkFaces &faces = CjkFaces::instance();
+    Likeness nearest;
+    for (int face = 0; face < faces.count(); ++face) {
+        const InkShape drawn = faces.shape(face, character);
+        const double faceSize = faces.glyphSize(face);
+        if (drawn.isBlank() || faceSize <= 0)
+            continue;
+        const double shape = glyph.distanceTo(drawn);
+        if (shape >= nearest.shape)
+            continue;
+        const QRect drawnInk = drawn.inkBounds();
+        nearest.shape = shape;
+        nearest.size = std::max(std::abs(ink.width() / lineSize - drawnInk.width() / faceSize),
+                                std::abs(ink.height() / lineSize - drawnInk.height() / faceSize));
+    }
+    return nearest;
+}
+
+bool DrawnCharacters::shows(qsizetype at, char16_t drawn) const
+{
+    if (at < 0 || at >= m_text.size() || boxOf(at).isEmpty())
+        return false;
+    const char16_t read = m_text[at].unicode();
+    if (read == drawn || !isIdeograph(drawn) || !isIdeograph(read))
+        return false;
+    const Likeness toDrawn = likeness(at, drawn);
+    if (toDrawn.size > kMostSizeApart || toDrawn.shape > kMostShapeApart)
+        return false;
+    const Likeness toRead = likeness(at, read);
+    if (toRead.shape - toDrawn.shape < kNearerBy || toRead.shape < toDrawn.shape * kNearerTimes)
+        return false;
+    return neighbourAgrees(at);
+}
+
+bool DrawnCharacters::neighbourAgrees(qsizetype at) const
+{
+    // The nearest Chinese character with a box on either side, on the same line.
+    const auto nearest = [&](qsizetype step) -> qsizetype {
+        for (qsizetype i = at + step; i >= 0 && i < m_text.size(); i += step) {
+            if (m_lines[i] >= 0 && m_lines[i] != m_lines[at])
+                return -1;
+            if (!m_boxes[i].isEmpty() && isIdeograph(m_text[i].unicode()))
+                return i;
+        }
+        return -1;
+    };
+    for (const qsizetype i : {nearest(-1), nearest(1)}) {
+        if (i >= 0 && likeness(i, m_text[i].unicode()).shape <= kNeighbourApart)
+            return true;
+    }
+    return false;
+}
+
+GlyphCheck DrawnCharacters::checkFor(std::shared_ptr<const DrawnCharacters> drawn)
+{
+    if (!drawn)
+        return {};
+    return [drawn](qsizetype at, char16_t character) { return drawn->shows(at, character); };
+}
