@@ -42,9 +42,10 @@ QList<Question> bank()
         {"保密", "涉密人员离岗后仍须履行保密义务。", "", "正确"},     // 6
         // Two questions one character apart: a reading with a third character there may be
         // either.
-        {"天文", "关于水星轨道的描述正确的是（ ）。", "椭圆;正圆", "A"}, // 7
-        {"天文", "关于土星轨道的描述正确的是（ ）。", "椭圆;正圆", "A"}, // 8
-        {"安全", "施工现场应当设置危险区域警示标志。", "", "正确"},      // 9
+        {"天文", "关于水星轨道的描述正确的是（ ）。", "椭圆;正圆", "A"},                   // 7
+        {"天文", "关于土星轨道的描述正确的是（ ）。", "椭圆;正圆", "A"},                   // 8
+        {"安全", "施工现场应当设置危险区域警示标志。", "", "正确"},                        // 9
+        {"法治", "提出“法不阿贵，绳不挠曲”的思想家是（ ）。", "韩非;孔子;孟子;老子", "A"}, // 10
     };
 }
 
@@ -66,6 +67,9 @@ const QString kReport = QStringLiteral(
     "生\nA.1\nB.2\nC.6\nD.12");
 const QString kMonopoly = QStringLiteral(
     "17、单选题1分\n知识管理的核心是( )。\nA.知识共享\nB.知识苑断\nC.知识封锁\nD.知识遗忘");
+// An option of two characters, one of them misread.
+const QString kThinker =
+    QStringLiteral("第24题提出“法不阿贵，绳不挠曲”的思想家是( )。\n(A)韩非(B)孔子(C)画子(D)老子");
 const QString kVenus = QStringLiteral(
     "5、下列关于金星的说法，正确的是( )。\nA.表面呈红色\nB.没有大气\nC.体积比地球大");
 
@@ -117,6 +121,8 @@ private slots:
             << kReport << u"生告"_qs << true << 1 << true;
         QTest::newRow("an option's character, confirmed")
             << kMonopoly << u"苑垄"_qs << true << 2 << false;
+        QTest::newRow("a character of an option of two, confirmed")
+            << kThinker << u"画孟"_qs << true << 10 << false;
         QTest::newRow("two words alike but for one character, the picture showing the bank's")
             << kVenus << u"金火"_qs << true << 3 << true;
 
@@ -126,6 +132,8 @@ private slots:
             << kReport << u"生吉"_qs << true << -1 << false;
         QTest::newRow("the picture does not confirm the option's character")
             << kMonopoly << QString() << true << -1 << false;
+        QTest::newRow("the picture does not confirm the character of an option of two")
+            << kThinker << QString() << true << -1 << false;
         QTest::newRow("the picture does not show the bank's word")
             << kVenus << QString() << true << -1 << false;
         QTest::newRow("one half of an opposite read for the other")
@@ -177,7 +185,7 @@ private slots:
     // look-alikes of the bank's, and only the picture can tell them apart from other words.
     void withoutCheckNothingChanges()
     {
-        for (const QString &read : {kRounding, kReport, kMonopoly, kVenus}) {
+        for (const QString &read : {kRounding, kReport, kMonopoly, kThinker, kVenus}) {
             const LookupResult result =
                 QuestionLookup::run(*m_table, lookupFragment(read), PasteSource::Picture);
             QCOMPARE(result.row, qsizetype(-1));
