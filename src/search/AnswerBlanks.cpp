@@ -40,7 +40,9 @@ QString AnswerBlanks::uniform(QStringView folded)
     for (qsizetype i = 0; i < folded.size();) {
         const qsizetype end = blankEnd(folded, i);
         if (end < 0) {
-            out += folded[i++];
+            if (folded[i].category() != QChar::Other_Format)
+                out += folded[i];
+            ++i;
             continue;
         }
         out += u"()";

@@ -12,7 +12,9 @@ namespace AnswerBlanks {
 
 // Whether the folded text holds an answer blank.
 bool holdsAny(QStringView folded);
-// The folded text with every answer blank written "()".
+// The folded text with every answer blank written "()", and without the invisible format
+// characters (zero-width spaces and joiners, U+FEFF) that pages put between characters to spoil
+// copying: they take no room on the page and change nothing of the question.
 QString uniform(QStringView folded);
 
 } // namespace AnswerBlanks

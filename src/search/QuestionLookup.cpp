@@ -388,14 +388,17 @@ bool explainMisreadPicture(const QuestionTable &table, QStringView fragment,
 }
 
 // A piece of a question whose answer blank the page draws in brackets of its own ("依照( )追究"
-// for the bank's "依照(    )追究"): found wherever it stands, as a copy as typed is, and counted
-// so, but marked, as its text is not the bank's. The loose pass drops brackets and blanks, and
-// ties short pieces to a question's start; the blank, kept here, shows where the piece stands.
+// for the bank's "依照(    )追究"), or that holds the invisible characters an anti-copy page puts
+// between characters: found wherever it stands, as a copy as typed is, and counted so, but
+// marked, as its text is not the bank's. The loose pass drops brackets and blanks, and ties
+// short pieces to a question's start; the piece, kept whole here, shows where it stands.
 bool findWithAnyBlanks(const QuestionTable &table, const QString &folded, LookupResult *result)
 {
-    if (!AnswerBlanks::holdsAny(folded) || looseText(folded).size() < kShortestStem)
+    if (looseText(folded).size() < kShortestStem)
         return false;
     const QString key = AnswerBlanks::uniform(folded);
+    if (key == folded && !AnswerBlanks::holdsAny(folded))
+        return false; // as typed: the literal pass has looked for it
     constexpr auto anchor = BigramIndex::Anchor::AnywhereAnyBlanks;
     const qsizetype row = table.index().findLast(key, anchor);
     if (row < 0)

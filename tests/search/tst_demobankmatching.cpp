@@ -171,6 +171,13 @@ private slots:
             << QStringLiteral("的基本步骤包括（）。") << career << "";
         QTest::newRow("piece, zero-width space in the blank")
             << QStringLiteral("的密级分为(\u200b)三") << levels << "";
+        QTest::newRow("piece, an anti-copy page's zero-width characters")
+            << QStringLiteral("的\u200d密级\ufeff分为（ ）三") << levels << "";
+        QTest::newRow("piece, zero-width characters, no blank")
+            << QStringLiteral("规划的\u200c基本步骤") << career << "";
+        QTest::newRow("piece, zero-width characters, another number")
+            << QStringLiteral("的\u200d密级分为( )四") << ""
+            << "";
         QTest::newRow("piece with ( ), another number: 四 for 三")
             << QStringLiteral("的密级分为( )四") << ""
             << "";
