@@ -35,7 +35,8 @@ enum class Copy {
     AbsentPiece,
     Paste,
     Block,
-    CommonPiece
+    CommonPiece,
+    BlankPiece
 };
 
 const char *copyName(Copy c)
@@ -57,6 +58,8 @@ const char *copyName(Copy c)
         return "block_2000";
     case Copy::CommonPiece:
         return "common_piece_2";
+    case Copy::BlankPiece:
+        return "blank_piece";
     }
     return "";
 }
@@ -153,6 +156,15 @@ QStringList makeInputs(const QuestionTable &table, Copy kind)
                 out << t.mid(t.size() / 2, 2);
             break;
         }
+        case Copy::BlankPiece: {
+            // Three characters either side of an answer blank, the blank drawn as a page draws
+            // it: short, inside the question, so only the last step of the lookup finds it.
+            const QString t = text();
+            const qsizetype at = t.indexOf(QStringLiteral("（  ）"));
+            if (at >= 3 && at + 7 <= t.size())
+                out << t.mid(at - 3, 3) + QStringLiteral("( )") + t.mid(at + 4, 3);
+            break;
+        }
         case Copy::Block: {
             // A whole question block, its options run on to 2,000 characters.
             const Question q = table.row(qsizetype(random() % quint64(n)));
@@ -209,8 +221,9 @@ Bank &bank(qsizetype rows)
     const LooseMatcher again(std::make_shared<const PackedTexts>(std::move(loose)));
     b->looseSeconds = timer.nsecsElapsed() / 1e9;
 
-    for (Copy c : {Copy::LooseCopy, Copy::MisreadCopy, Copy::MisreadPiece, Copy::AbsentQuestion,
-                   Copy::AbsentPiece, Copy::Paste, Copy::Block, Copy::CommonPiece})
+    for (Copy c :
+         {Copy::LooseCopy, Copy::MisreadCopy, Copy::MisreadPiece, Copy::AbsentQuestion,
+          Copy::AbsentPiece, Copy::Paste, Copy::Block, Copy::CommonPiece, Copy::BlankPiece})
         b->inputs[c] = makeInputs(*b->table, c);
     g_bank = std::move(b);
     return *g_bank;
@@ -269,8 +282,9 @@ int main(int argc, char **argv)
     for (qsizetype rows : {qsizetype(2860), qsizetype(100000), qsizetype(1000000)}) {
         const std::string n = std::to_string(rows);
         benchmark::RegisterBenchmark(("build/" + n).c_str(), build, rows)->Iterations(1);
-        for (Copy c : {Copy::LooseCopy, Copy::MisreadCopy, Copy::MisreadPiece, Copy::AbsentQuestion,
-                       Copy::AbsentPiece, Copy::Paste, Copy::Block, Copy::CommonPiece})
+        for (Copy c :
+             {Copy::LooseCopy, Copy::MisreadCopy, Copy::MisreadPiece, Copy::AbsentQuestion,
+              Copy::AbsentPiece, Copy::Paste, Copy::Block, Copy::CommonPiece, Copy::BlankPiece})
             benchmark::RegisterBenchmark(("tolerant/" + n + "/" + copyName(c)).c_str(), lookup,
                                          rows, c)
                 ->Unit(benchmark::kMicrosecond)
