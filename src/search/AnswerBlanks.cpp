@@ -2,10 +2,16 @@
 
 namespace {
 
-// Blanks, line breaks and the zero-width characters pages put between characters.
+// Zero-width spaces and joiners, U+FEFF: what pages put between characters, taking no room.
+bool isFormat(QChar c)
+{
+    return c.category() == QChar::Other_Format;
+}
+
+// Blanks, line breaks and invisible format characters.
 bool isBlank(QChar c)
 {
-    return c.isSpace() || c.category() == QChar::Other_Format;
+    return c.isSpace() || isFormat(c);
 }
 
 // The end of the answer blank that opens at `at` (one past its ")"), or -1 when none opens there.
@@ -22,7 +28,41 @@ qsizetype blankEnd(QStringView text, qsizetype at)
     return -1;
 }
 
+// Whether the piece stands in the text from `at` on.
+bool holdsAt(QStringView text, qsizetype at, QStringView piece)
+{
+    qsizetype j = at;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        while (j < text.size() && isFormat(text[j]))
+            ++j;
+        if (piece[i] == u'(' && i + 1 < piece.size() && piece[i + 1] == u')') {
+            const qsizetype end = j < text.size() ? blankEnd(text, j) : -1;
+            if (end < 0)
+                return false;
+            j = end;
+            ++i;
+            continue;
+        }
+        if (j >= text.size() || text[j] != piece[i])
+            return false;
+        ++j;
+    }
+    return true;
+}
+
 } // namespace
+
+bool AnswerBlanks::holds(QStringView folded, QStringView piece)
+{
+    if (piece.isEmpty())
+        return true;
+    for (qsizetype at = folded.indexOf(piece.front()); at >= 0;
+         at = folded.indexOf(piece.front(), at + 1)) {
+        if (holdsAt(folded, at, piece))
+            return true;
+    }
+    return false;
+}
 
 bool AnswerBlanks::holdsAny(QStringView folded)
 {
@@ -40,7 +80,7 @@ QString AnswerBlanks::uniform(QStringView folded)
     for (qsizetype i = 0; i < folded.size();) {
         const qsizetype end = blankEnd(folded, i);
         if (end < 0) {
-            if (folded[i].category() != QChar::Other_Format)
+            if (!isFormat(folded[i]))
                 out += folded[i];
             ++i;
             continue;

@@ -16,5 +16,9 @@ bool holdsAny(QStringView folded);
 // characters (zero-width spaces and joiners, U+FEFF) that pages put between characters to spoil
 // copying: they take no room on the page and change nothing of the question.
 QString uniform(QStringView folded);
+// Whether the folded text, read as uniform() makes it, holds the piece (already uniform): each
+// "()" of the piece stands for an answer blank of the text in any form. Reads the text in place,
+// as it is asked of every row a lookup walks.
+bool holds(QStringView folded, QStringView piece);
 
 } // namespace AnswerBlanks

@@ -91,8 +91,8 @@ bool BigramIndex::confirms(qsizetype row, QStringView fragment, Anchor anchor,
     const QStringView text = m_texts->text(row, scratch);
     if (text.size() < fragment.size())
         return false;
-    if (anchor == Anchor::AnywhereAnyBlanks && AnswerBlanks::holdsAny(text))
-        return AnswerBlanks::uniform(text).contains(fragment);
+    if (anchor == Anchor::AnywhereAnyBlanks)
+        return AnswerBlanks::holds(text, fragment);
     return anchor == Anchor::Start ? text.startsWith(fragment) : text.contains(fragment);
 }
 

@@ -394,11 +394,14 @@ bool explainMisreadPicture(const QuestionTable &table, QStringView fragment,
 // short pieces to a question's start; the piece, kept whole here, shows where it stands.
 bool findWithAnyBlanks(const QuestionTable &table, const QString &folded, LookupResult *result)
 {
-    if (looseText(folded).size() < kShortestStem)
+    // Far longer than any question: a paste, not a piece, even with its blanks made uniform.
+    if (folded.size() > 2 * table.index().maxLength())
         return false;
     const QString key = AnswerBlanks::uniform(folded);
     if (key == folded && !AnswerBlanks::holdsAny(folded))
         return false; // as typed: the literal pass has looked for it
+    if (looseText(key).size() < kShortestStem)
+        return false;
     constexpr auto anchor = BigramIndex::Anchor::AnywhereAnyBlanks;
     const qsizetype row = table.index().findLast(key, anchor);
     if (row < 0)
