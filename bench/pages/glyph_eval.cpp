@@ -200,8 +200,10 @@ public:
             g.symbols.append(
                 {s[0].toString(), QRect(s[1].toInt(), s[2].toInt(), s[3].toInt(), s[4].toInt())});
         }
-        if (!g.symbols.isEmpty())
+        if (!g.symbols.isEmpty()) {
             g.prepared = TesseractRecognizer::prepared(picture, way);
+            g.scale = double(g.prepared.width()) / double(picture.width());
+        }
         return g;
     }
 
@@ -234,6 +236,9 @@ struct Case {
     double sizeAsked = 1;
     double sizeRead = 1;
     bool neighbour = false;
+    double drawnAsked = 1;
+    double drawnRead = 1;
+    double drawnSizeAsked = 1;
     bool shown = false;
 };
 
@@ -318,6 +323,13 @@ int main(int argc, char **argv)
                 c.sizeAsked = toAsked.size;
                 c.sizeRead = toRead.size;
                 c.neighbour = drawn.neighbourAgrees(c.at);
+                const DrawnCharacters::Likeness asAsked =
+                    drawn.likenessAsDrawn(c.at, asked.unicode());
+                const DrawnCharacters::Likeness asRead =
+                    drawn.likenessAsDrawn(c.at, c.read.unicode());
+                c.drawnAsked = asAsked.shape;
+                c.drawnRead = asRead.shape;
+                c.drawnSizeAsked = asAsked.size;
                 cases.push_back(c);
             };
             for (const auto &[r, t] : align(read.chars, page.chars)) {
@@ -390,11 +402,12 @@ int main(int argc, char **argv)
             qFatal("cannot write %s", qPrintable(tsvPath));
         QTextStream out(&file);
         out << "kind\tpicture\tway\tat\tread\tasked\ttoAsked\ttoRead\tsizeAsked\tsizeRead\t"
-               "neighbour\tshown\n";
+               "neighbour\tdrawnAsked\tdrawnRead\tdrawnSizeAsked\tshown\n";
         for (const Case &c : cases)
             out << c.kind << '\t' << c.picture << '\t' << c.way << '\t' << c.at << '\t' << c.read
                 << '\t' << c.asked << '\t' << c.toAsked << '\t' << c.toRead << '\t' << c.sizeAsked
-                << '\t' << c.sizeRead << '\t' << int(c.neighbour) << '\t' << int(c.shown) << '\n';
+                << '\t' << c.sizeRead << '\t' << int(c.neighbour) << '\t' << c.drawnAsked << '\t'
+                << c.drawnRead << '\t' << c.drawnSizeAsked << '\t' << int(c.shown) << '\n';
     }
     return 0;
 }

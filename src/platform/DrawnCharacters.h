@@ -3,7 +3,9 @@
 #include "base/GlyphCheck.h"
 #include "platform/ReadGlyphs.h"
 
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QRect>
 #include <QString>
 
@@ -36,8 +38,13 @@ public:
     // Where the text's character `at` was read, in the picture the recogniser saw; empty where
     // it has no box of its own.
     QRect boxOf(qsizetype at) const { return m_boxes.value(at); }
-    // The glyph at `at` against `character`; far apart where there is no glyph to compare.
+    // The glyph at `at` against `character` drawn large in the nearest of the machine's faces;
+    // far apart where there is no glyph to compare.
     Likeness likeness(qsizetype at, char16_t character) const;
+    // The same against `character` drawn in the face and at the size the glyphs of its line
+    // were drawn in (the size on the screen, enlarged as the picture was); far apart where the
+    // line does not tell them or the glyphs' scale is not known.
+    Likeness likenessAsDrawn(qsizetype at, char16_t character) const;
     // Whether a Chinese character next to `at` on its line looks like what was read there: the
     // boxes around `at` stand on their own glyphs, not one glyph on.
     bool neighbourAgrees(qsizetype at) const;
@@ -46,7 +53,16 @@ public:
     static GlyphCheck checkFor(std::shared_ptr<const DrawnCharacters> drawn);
 
 private:
+    // The face and size a line was drawn in, as far as its glyphs tell; face -1 where they do
+    // not tell it.
+    struct Drawing {
+        int face = -1;
+        int pixels = 0;
+    };
+
     void align(const QList<ReadGlyph> &symbols);
+    Drawing drawingOf(int line) const;
+    Drawing identify(int line) const;
     // Each symbol's line, and the size of that line's glyphs.
     void measureLines(const QList<ReadGlyph> &symbols, QList<double> &sizes,
                       QList<int> &lines) const;
@@ -56,4 +72,7 @@ private:
     QList<QRect> m_boxes;  // one for each character of m_text, empty where it has none
     QList<double> m_sizes; // the glyph size of each character's line: its ideographs' median
     QList<int> m_lines;    // the line of each character's symbol, -1 where it has none
+    double m_scale = 0;
+    mutable QMutex m_mutex; // guards m_drawings: the check may be asked from any thread
+    mutable QHash<int, Drawing> m_drawings;
 };
