@@ -17,7 +17,8 @@
 #include "data/BankConnection.h"
 #include "platform/ReadingChoice.h"
 #include "platform/TesseractRecognizer.h"
-#include "search/LookupFragment.h"
+#include "search/LineEndCheck.h"
+#include "search/PastedLookup.h"
 #include "search/QuestionLookup.h"
 #include "search/QuestionTable.h"
 
@@ -74,21 +75,23 @@ void printRow(const QString &name, const Tally &t, bool inBank)
                     t.falseAnswers, percentile(t.ms, 0.5), percentile(t.ms, 0.9));
 }
 
-// The row the window would show for the text, and how it was found.
-std::pair<qsizetype, ReadingChoice::Found> lookUpKind(const QuestionTable &table, QString text)
+// The row the window would show for the text, and how it was found; check: the reading's.
+std::pair<qsizetype, ReadingChoice::Found> lookUpKind(const QuestionTable &table, QString text,
+                                                      const GlyphCheck &check)
 {
     // As the input box hands its text to the lookup: lines separated by CR LF.
     text.replace(u'\n', QStringLiteral("\r\n"));
-    const LookupResult r = QuestionLookup::run(table, lookupFragment(text), PasteSource::Picture);
+    const LookupResult r = PastedLookup::run(table, text, QString(), PasteSource::Picture,
+                                             checkWithCrLfLines(check, text));
     if (!r.found() || table.row(r.row).subject.isEmpty())
         return {-1, ReadingChoice::Found::Nothing};
     return {r.row, r.kind == LookupResult::Kind::Similar ? ReadingChoice::Found::ForgivingMisreads
                                                          : ReadingChoice::Found::AsRead};
 }
 
-qsizetype lookUp(const QuestionTable &table, const QString &text)
+qsizetype lookUp(const QuestionTable &table, const QString &text, const GlyphCheck &check = {})
 {
-    return lookUpKind(table, text).first;
+    return lookUpKind(table, text, check).first;
 }
 
 // What one other way alone made of the blocks the usual reading found nothing in.
@@ -168,18 +171,23 @@ int main(int argc, char **argv)
 
         QString read;
         qsizetype got = -1;
-        const auto lookUpRead = [&](const QString &text) { return lookUpKind(table, text).second; };
+        const auto lookUpRead = [&](const QString &text, const GlyphCheck &check) {
+            return lookUpKind(table, text, check).second;
+        };
         const auto readAndLookUp = [&] {
             clock.start();
+            GlyphCheck check;
             if (usualOnly) {
                 read = recognizer.read(picture);
+                check = ReadingChoice::checkOf(recognizer.lastGlyphs(), read);
             } else {
                 const ReadingChoice choice = ReadingChoice::read(recognizer, picture, lookUpRead);
                 read = choice.text();
+                check = choice.check();
                 if (choice.found())
                     ++takenFromWay[choice.way()];
             }
-            got = lookUp(table, read);
+            got = lookUp(table, read, check);
             return clock.nsecsElapsed() / 1e6;
         };
         double counted = readAndLookUp();
@@ -195,10 +203,15 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s row %d got %lld:\n--- page\n%s\n--- read\n%s\n\n",
                          qPrintable(pageName), bankRow, qlonglong(got), qPrintable(pageText),
                          qPrintable(read));
-        if (tallyWays && lookUp(table, recognizer.read(picture)) < 0) {
+        const auto usualFindsNothing = [&] {
+            const QString usual = recognizer.read(picture);
+            return lookUp(table, usual, ReadingChoice::checkOf(recognizer.lastGlyphs(), usual)) < 0;
+        };
+        if (tallyWays && usualFindsNothing()) {
             for (int way = 1; way <= recognizer.otherWays(); ++way) {
                 const QString other = recognizer.readOtherWay(picture, way);
-                const auto [row, found] = lookUpKind(table, other);
+                const auto [row, found] = lookUpKind(
+                    table, other, ReadingChoice::checkOf(recognizer.lastGlyphs(), other));
                 WayTally &w = ways[way];
                 ++w.read;
                 const bool right = inBank && row == expected;

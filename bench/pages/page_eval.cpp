@@ -30,11 +30,13 @@
 // it took, in FILE, and reads a picture again only for a way not kept yet: a change to the
 // lookup is measured in seconds. The times then add the kept reading times to the lookups'
 // own, and the choice among readings runs on that clock; final figures are taken without it.
+// PAGE_EVAL_NO_GLYPHS=1 looks pictures up without the check of their glyphs, to compare.
 #include "data/BankConnection.h"
 #include "data/BankQuery.h"
 #include "data/TDataModule1.h"
 #include "platform/ReadingChoice.h"
 #include "platform/TesseractRecognizer.h"
+#include "search/LineEndCheck.h"
 #include "search/QuestionTable.h"
 
 #include <QElapsedTimer>
@@ -198,7 +200,9 @@ void printPictureRow(const QString &name, const Tally &t)
 }
 
 // The recogniser's readings kept in a file (PAGE_EVAL_READINGS): what each way read of each
-// picture and how many milliseconds it took.
+// picture, the symbols it read where, and how many milliseconds it took. The picture the
+// symbols' boxes lie in is prepared again from the picture when a kept reading is served; a
+// reading kept without its symbols (by an older build) is read again.
 class KeptReadings : public TextRecognizer {
 public:
     KeptReadings(TesseractRecognizer &recognizer, const QString &path)
@@ -217,6 +221,7 @@ public:
     QString read(const QImage &picture) override { return reading(picture, 0); }
     int otherWays() const override { return m_recognizer.otherWays(); }
     QString readOtherWay(const QImage &picture, int way) override { return reading(picture, way); }
+    ReadGlyphs lastGlyphs() const override { return m_lastGlyphs; }
 
     void save()
     {
@@ -234,16 +239,34 @@ private:
     {
         QJsonObject ways = m_kept.value(m_picture).toObject();
         const QString key = QString::number(way);
-        if (!ways.contains(key)) {
+        if (!ways.value(key).toObject().contains(u"symbols"_qs)) {
             QElapsedTimer clock;
             clock.start();
             const QString text =
                 way == 0 ? m_recognizer.read(picture) : m_recognizer.readOtherWay(picture, way);
-            ways.insert(key, QJsonObject{{u"text"_qs, text}, {u"ms"_qs, clock.elapsed()}});
+            const qint64 ms = clock.elapsed();
+            m_lastGlyphs = m_recognizer.lastGlyphs();
+            QJsonArray symbols;
+            for (const ReadGlyph &g : m_lastGlyphs.symbols) {
+                symbols.append(
+                    QJsonArray{g.text, g.box.x(), g.box.y(), g.box.width(), g.box.height()});
+            }
+            ways.insert(key,
+                        QJsonObject{{u"text"_qs, text}, {u"ms"_qs, ms}, {u"symbols"_qs, symbols}});
             m_kept.insert(m_picture, ways);
             m_changed = true;
+            // Read now: the caller's clock has counted it already.
+            return text;
         }
         const QJsonObject kept = ways.value(key).toObject();
+        m_lastGlyphs = {};
+        for (const QJsonValue &v : kept.value(u"symbols"_qs).toArray()) {
+            const QJsonArray s = v.toArray();
+            m_lastGlyphs.symbols.append(
+                {s[0].toString(), QRect(s[1].toInt(), s[2].toInt(), s[3].toInt(), s[4].toInt())});
+        }
+        if (!m_lastGlyphs.isEmpty())
+            m_lastGlyphs.prepared = TesseractRecognizer::prepared(picture, way);
         m_keptMs += kept.value(u"ms"_qs).toInteger();
         return kept.value(u"text"_qs).toString();
     }
@@ -252,6 +275,7 @@ private:
     QString m_path;
     QJsonObject m_kept;
     QString m_picture;
+    ReadGlyphs m_lastGlyphs;
     qint64 m_keptMs = 0;
     bool m_changed = false;
 };
@@ -276,6 +300,25 @@ public:
     }
 
     bool toolReadsHtml() const { return m_toolReadsHtml; }
+
+    // The check a picture's lookup gets for `text`: none with PAGE_EVAL_NO_GLYPHS; with
+    // PAGE_EVAL_CHECKS=1 each question asked of it and its answer go to stderr.
+    static GlyphCheck glyphs(const GlyphCheck &check, const QString &text)
+    {
+        static const bool off = qEnvironmentVariableIntValue("PAGE_EVAL_NO_GLYPHS") != 0;
+        static const bool told = qEnvironmentVariableIntValue("PAGE_EVAL_CHECKS") != 0;
+        if (off || !check)
+            return {};
+        if (!told)
+            return check;
+        return [check, text](qsizetype at, char16_t drawn) {
+            const bool shows = check(at, drawn);
+            std::fprintf(stderr, "check: %s for %s at %lld: %s\n",
+                         qPrintable(QString(QChar(drawn))), qPrintable(text.mid(at, 1)),
+                         qlonglong(at), shows ? "shown" : "no");
+            return shows;
+        };
+    }
 
     qsizetype rowOf(const QJsonObject &q) const
     {
@@ -359,14 +402,17 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
-        const ReadingChoice choice =
-            ReadingChoice::read(recognizer, picture, [&](const QString &text) {
-                return m_module.ADOQuery1->findsInReading(text);
+        const ReadingChoice choice = ReadingChoice::read(
+            recognizer, picture, [&](const QString &text, const GlyphCheck &check) {
+                return m_module.ADOQuery1->findsInReading(text, glyphs(check, text));
             });
         QString text = choice.text();
         text.replace(u'\n', QStringLiteral("\r\n"));
-        // The window looks the box's text up as read from a picture while it holds that text.
-        const LookupResult r = m_module.ADOQuery1->lookUp(text, PasteSource::Picture);
+        // The window looks the box's text up as read from a picture while it holds that text,
+        // with the check of that reading's picture.
+        const LookupResult r = m_module.ADOQuery1->lookUp(
+            text, PasteSource::Picture,
+            checkWithCrLfLines(glyphs(choice.check(), choice.text()), text));
         *elapsed = double(clock.nsecsElapsed()) / 1e6;
         *read = choice.text();
         return shownOf(r);
@@ -387,11 +433,13 @@ public:
         while (!choice.done()) {
             const int way = choice.nextWay();
             const QString text = way == 0 ? kept.read(picture) : kept.readOtherWay(picture, way);
-            choice.offer(text, m_module.ADOQuery1->findsInReading(text));
+            const GlyphCheck check = glyphs(ReadingChoice::checkOf(kept.lastGlyphs(), text), text);
+            choice.offer(text, m_module.ADOQuery1->findsInReading(text, check), check);
         }
         QString text = choice.text();
         text.replace(u'\n', QStringLiteral("\r\n"));
-        const LookupResult r = m_module.ADOQuery1->lookUp(text, PasteSource::Picture);
+        const LookupResult r = m_module.ADOQuery1->lookUp(text, PasteSource::Picture,
+                                                          checkWithCrLfLines(choice.check(), text));
         keptMs += kept.takeKeptMs();
         *elapsed = double(clock.nsecsElapsed()) / 1e6 + double(keptMs);
         *read = choice.text();

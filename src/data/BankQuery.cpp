@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "data/BankConnection.h"
+#include "search/LineEndCheck.h"
 #include "search/PastedLookup.h"
 #include "search/QuestionTable.h"
 
@@ -15,16 +16,18 @@ const QuestionTable &BankQuery::table()
 }
 
 LookupResult BankQuery::lookUp(const QString &inputText, const QString &pageHtml,
-                               PasteSource source)
+                               PasteSource source, const GlyphCheck &check)
 {
-    return PastedLookup::run(table(), inputText, pageHtml, source);
+    return PastedLookup::run(table(), inputText, pageHtml, source, check);
 }
 
-ReadingChoice::Found BankQuery::findsInReading(const QString &recognisedText)
+ReadingChoice::Found BankQuery::findsInReading(const QString &recognisedText,
+                                               const GlyphCheck &check)
 {
     QString lines = recognisedText;
     lines.replace(u'\n', QStringLiteral("\r\n"));
-    const LookupResult result = lookUp(lines, PasteSource::Picture);
+    const LookupResult result =
+        lookUp(lines, PasteSource::Picture, checkWithCrLfLines(check, lines));
     if (!result.found() || row(result.row).subject.isEmpty())
         return ReadingChoice::Found::Nothing;
     return result.kind == LookupResult::Kind::Similar ? ReadingChoice::Found::ForgivingMisreads

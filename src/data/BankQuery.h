@@ -21,18 +21,21 @@ public:
     // The same lookup, saying how the row was found (see QuestionLookup). pageHtml: the HTML the
     // paste came with, if any; its visible text is looked up when the text finds nothing (see
     // PastedLookup). A text read from a picture may carry the recogniser's stray marks around
-    // the question.
+    // the question, and comes with the check of its picture (see GlyphCheck; indices into
+    // inputText), or an empty one.
     LookupResult lookUp(const QString &inputText, const QString &pageHtml = QString(),
-                        PasteSource source = PasteSource::Typed);
-    LookupResult lookUp(const QString &inputText, PasteSource source)
+                        PasteSource source = PasteSource::Typed, const GlyphCheck &check = {});
+    LookupResult lookUp(const QString &inputText, PasteSource source, const GlyphCheck &check = {})
     {
-        return lookUp(inputText, QString(), source);
+        return lookUp(inputText, QString(), source, check);
     }
     // What the answer box would show for a text read from a picture once it is in the input box
     // (its lines then separated by CR LF): an answer found as read, one found by forgiving a
-    // look-alike, or nothing (no row, or a row without a subject, which shows the guidance).
-    // The window and the command line choose among a picture's readings by it.
-    ReadingChoice::Found findsInReading(const QString &recognisedText);
+    // misread, or nothing (no row, or a row without a subject, which shows the guidance).
+    // The window and the command line choose among a picture's readings by it. check: the
+    // reading's (indices into recognisedText), or an empty one.
+    ReadingChoice::Found findsInReading(const QString &recognisedText,
+                                        const GlyphCheck &check = {});
     // How long an input the lookup reads at most (see QuestionLookup::longestInput); opens the
     // connection as lookUp does.
     qsizetype longestInput();

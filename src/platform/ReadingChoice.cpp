@@ -1,5 +1,6 @@
 #include "platform/ReadingChoice.h"
 
+#include "platform/DrawnCharacters.h"
 #include "platform/TextRecognizer.h"
 
 #include <QImage>
@@ -16,6 +17,14 @@ ReadingChoice::ReadingChoice(int otherWays, Clock clock)
     m_budget = set && budget > 0 ? budget : kBudgetMs;
 }
 
+GlyphCheck ReadingChoice::checkOf(ReadGlyphs glyphs, const QString &text)
+{
+    if (glyphs.isEmpty())
+        return {};
+    return DrawnCharacters::checkFor(
+        std::make_shared<const DrawnCharacters>(std::move(glyphs), text));
+}
+
 ReadingChoice::Clock ReadingChoice::steadyClock()
 {
     return [] {
@@ -25,7 +34,7 @@ ReadingChoice::Clock ReadingChoice::steadyClock()
     };
 }
 
-void ReadingChoice::offer(const QString &text, Found found)
+void ReadingChoice::offer(const QString &text, Found found, const GlyphCheck &check)
 {
     if (done())
         return;
@@ -36,6 +45,7 @@ void ReadingChoice::offer(const QString &text, Found found)
     if (way == 0) {
         m_usualLength = visibleLength(text);
         m_text = text;
+        m_check = check;
         m_found = found;
         // A picture without text is not read again: another way finds no text either, and
         // only costs time.
@@ -50,11 +60,12 @@ void ReadingChoice::offer(const QString &text, Found found)
     if (visibleLength(text) * 2 < m_usualLength)
         found = Found::Nothing;
     if (found == Found::AsRead) {
-        take(text, way, found);
+        take(text, way, found, check);
         return;
     }
     if (found == Found::ForgivingMisreads && m_forgivingWay == 0) {
         m_forgivingText = text;
+        m_forgivingCheck = check;
         m_forgivingWay = way;
     }
     if (way < m_otherWays && timeForAnother(now)) {
@@ -72,14 +83,15 @@ qsizetype ReadingChoice::visibleLength(const QString &text)
 void ReadingChoice::giveUp()
 {
     if (m_forgivingWay > 0)
-        take(m_forgivingText, m_forgivingWay, Found::ForgivingMisreads);
+        take(m_forgivingText, m_forgivingWay, Found::ForgivingMisreads, m_forgivingCheck);
     else
         m_next = -1;
 }
 
-void ReadingChoice::take(const QString &text, int way, Found found)
+void ReadingChoice::take(const QString &text, int way, Found found, const GlyphCheck &check)
 {
     m_text = text;
+    m_check = check;
     m_way = way;
     m_found = found;
     m_next = -1;
@@ -91,9 +103,12 @@ ReadingChoice ReadingChoice::read(TextRecognizer &recognizer, const QImage &pict
     ReadingChoice choice(recognizer.otherWays());
     while (!choice.done()) {
         const int way = choice.nextWay();
-        const QString text =
-            way == 0 ? recognizer.read(picture) : recognizer.readOtherWay(picture, way);
-        choice.offer(text, lookUp(text));
+        const QString untidied = recognizer.readUntidied(picture, way);
+        // Asked right after the reading, before anything else reads with the recogniser.
+        ReadGlyphs glyphs = recognizer.lastGlyphs();
+        const QString text = recognizer.tidy(untidied);
+        const GlyphCheck check = checkOf(std::move(glyphs), text);
+        choice.offer(text, lookUp(text, check), check);
     }
     return choice;
 }

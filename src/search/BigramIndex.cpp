@@ -1,5 +1,6 @@
 #include "search/BigramIndex.h"
 
+#include "search/AnswerBlanks.h"
 #include "search/PairRowsCursor.h"
 
 #include <algorithm>
@@ -90,6 +91,8 @@ bool BigramIndex::confirms(qsizetype row, QStringView fragment, Anchor anchor,
     const QStringView text = m_texts->text(row, scratch);
     if (text.size() < fragment.size())
         return false;
+    if (anchor == Anchor::AnywhereAnyBlanks && AnswerBlanks::holdsAny(text))
+        return AnswerBlanks::uniform(text).contains(fragment);
     return anchor == Anchor::Start ? text.startsWith(fragment) : text.contains(fragment);
 }
 
@@ -126,13 +129,25 @@ bool BigramIndex::walkRowsDown(QStringView fragment, qsizetype before, Anchor an
         return walkUnitRowsDown(fragment.front().unicode(), before, anchor, visit);
 
     const char16_t *u = fragment.utf16();
-    const qsizetype pairs = n - 1;
+    // When an answer blank may stand in any form, the texts need not hold its pair "()": where
+    // the other pairs start.
+    std::vector<qsizetype> starts;
+    if (anchor == Anchor::AnywhereAnyBlanks) {
+        for (qsizetype i = 0; i + 1 < n; ++i) {
+            if (u[i] != u'(' || u[i + 1] != u')')
+                starts.push_back(i);
+        }
+        if (starts.empty())
+            return true;
+    }
+    const qsizetype pairs = starts.empty() ? n - 1 : qsizetype(starts.size());
     const qsizetype looked = qMin(pairs, kMaxPairsLookedUp);
     std::vector<PairRows> lists;
     lists.reserve(std::size_t(looked));
     for (qsizetype s = 0; s < looked; ++s) {
         // Evenly spread positions, the first and the last pair always among them.
-        const qsizetype i = looked == 1 ? 0 : s * (pairs - 1) / (looked - 1);
+        const qsizetype at = looked == 1 ? 0 : s * (pairs - 1) / (looked - 1);
+        const qsizetype i = starts.empty() ? at : starts[std::size_t(at)];
         PairRows p;
         if (!postings(pairKey(u[i], u[i + 1]), &p))
             return true; // a pair that no row holds: nothing can match

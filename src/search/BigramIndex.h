@@ -40,8 +40,10 @@ public:
     // The text of a row, valid while scratch is unchanged (see IndexTexts).
     QStringView text(qsizetype row, QString &scratch) const { return m_texts->text(row, scratch); }
 
-    // Where in a text the fragment may stand.
-    enum class Anchor { Anywhere, Start };
+    // Where in a text the fragment may stand. AnywhereAnyBlanks: anywhere, each answer blank
+    // "()" of the fragment standing for one the text writes in any form (see AnswerBlanks); the
+    // fragment must be folded and its blanks uniform, and hold a pair of units beside them.
+    enum class Anchor { Anywhere, Start, AnywhereAnyBlanks };
 
     // -1 when no row contains the fragment (at its start, for Anchor::Start) or the fragment is
     // empty.

@@ -38,6 +38,20 @@ constexpr std::u16string_view kOppositePairs[] = {
     u"买卖", u"授受", u"左右", u"大小", u"上下", u"早旱", u"入出", u"已未", u"增减",
     u"升降", u"正歪", u"中申", u"叠要", u"图圆", u"继缀", u"这逾", u"追遍"};
 
+// Characters of opposite meaning that are no look-alikes, of which two questions may hold one
+// each (排除危险 and 排除安全, 允许 and 禁止, 个人 and 集体, 刑法 and 民法). A picture is never
+// asked to settle one read for the other: a glyph compared wrongly would answer the opposite
+// question.
+constexpr std::u16string_view kOppositesNeverSettled[] = {
+    u"安危", u"允禁", u"积消", u"个集", u"利弊", u"真假", u"是非", u"成败", u"得失", u"功过",
+    u"善恶", u"美丑", u"敌友", u"生死", u"始终", u"古今", u"虚实", u"黑白", u"松紧", u"宽严",
+    u"贫富", u"贵贱", u"干湿", u"粗细", u"厚薄", u"疏密", u"忙闲", u"输赢", u"南北", u"东西",
+    u"男女", u"老幼", u"昼夜", u"阴阳", u"奇偶", u"横竖", u"聚散", u"乘除", u"存取", u"收发",
+    u"来去", u"往返", u"问答", u"推拉", u"起落", u"沉浮", u"兴衰", u"兴亡", u"存亡", u"合分",
+    u"褒贬", u"顺逆", u"攻守", u"动静", u"甘苦", u"爱恨", u"首末", u"主客", u"内外", u"新旧",
+    u"必可", u"应可", u"须可", u"能否", u"赞反", u"支反", u"同异", u"优劣", u"强弱", u"难易",
+    u"横纵", u"显隐", u"免收", u"刑民", u"主被", u"直间", u"正副", u"合违"};
+
 struct Pair {
     char16_t low;
     char16_t high;
@@ -105,7 +119,11 @@ bool Lookalikes::mayBeCheckedMisread(char16_t bank, char16_t read)
     const auto ideograph = [](char16_t u) {
         return u >= 0x2E80 && !QChar::isSurrogate(u) && QChar(u).isLetter();
     };
+    const bool opposite = std::any_of(
+        std::begin(kOppositesNeverSettled), std::end(kOppositesNeverSettled), [&](auto pair) {
+            return (pair[0] == bank && pair[1] == read) || (pair[0] == read && pair[1] == bank);
+        });
     return bank != read && ideograph(bank) && ideograph(read) && !changesMeaning(bank, read) &&
            !changesWhatFollows(bank) && !changesWhatFollows(read) &&
-           !(isOppositeHalf(bank) && isOppositeHalf(read));
+           !(isOppositeHalf(bank) && isOppositeHalf(read)) && !opposite;
 }

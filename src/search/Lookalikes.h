@@ -32,7 +32,7 @@ public:
     // Whether a picture's reading showing `read` where the bank's text has `bank` may be taken
     // for a misreading once the picture's glyph there is compared with both (see GlyphCheck):
     // two Chinese characters, neither a negation, number or word of degree, nor the two halves
-    // of an opposite pair. Any two such characters may be two words (火星 and 金星); only the
-    // picture can say which one it shows.
+    // of an opposite pair (高/低, or 安/危, 允/禁). Any two such characters may be two words (火星
+    // and 金星); only the picture can say which one it shows.
     static bool mayBeCheckedMisread(char16_t bank, char16_t read);
 };

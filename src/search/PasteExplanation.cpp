@@ -143,13 +143,15 @@ bool misreadOption(QStringView own, QStringView copied, const std::vector<bool> 
         // The one option left of a block may hold look-alikes for half its characters.
         if (others == 0)
             return wrong > 0 && (3 * wrong <= own.size() || (bankPairs && 2 * wrong <= own.size()));
-        if (!bankPairs || others > 1 || wrong > 1 || own.size() < 3)
+        if (!bankPairs || others > 1 || wrong > 1 || own.size() < 2)
             return false;
         qsizetype k = 0;
         while (own[k] == copied[k])
             ++k;
         const char16_t read = copied[k].unicode();
-        if (!Lookalikes::seenMisread(own[k].unicode(), read)) {
+        // An option of two characters says too little for the recogniser's habits to settle
+        // one of them; its glyph may.
+        if (!Lookalikes::seenMisread(own[k].unicode(), read) || own.size() < 3) {
             if (!unsure || !Lookalikes::mayBeCheckedMisread(own[k].unicode(), read))
                 return false;
             *unsure = k;

@@ -21,11 +21,18 @@ bool isInvisibleFormat(char32_t c)
            (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || c == 0xFEFF || c == 0xFFA0;
 }
 
-LookupResult lookUpText(const QuestionTable &table, const QString &text, PasteSource source)
+LookupResult lookUpText(const QuestionTable &table, const QString &text, PasteSource source,
+                        const GlyphCheck &check = {})
 {
     if (text.size() > QuestionLookup::longestInput(table))
         return {};
-    return QuestionLookup::run(table, lookupFragment(text), source);
+    qsizetype start = 0;
+    const QString fragment = lookupFragment(text, &start);
+    // The lookup asks about its fragment's characters; the check knows the whole text's.
+    GlyphCheck shifted;
+    if (check)
+        shifted = [check, start](qsizetype at, char16_t drawn) { return check(at + start, drawn); };
+    return QuestionLookup::run(table, fragment, source, shifted);
 }
 
 } // namespace
@@ -51,12 +58,12 @@ bool PastedLookup::hasCharactersBetweenIdeographs(QStringView text)
 }
 
 LookupResult PastedLookup::run(const QuestionTable &table, const QString &inputText,
-                               const QString &html, PasteSource source)
+                               const QString &html, PasteSource source, const GlyphCheck &check)
 {
     // Far longer than any question: not a copy of one, whatever it holds.
     if (inputText.size() > QuestionLookup::longestInput(table))
         return {};
-    LookupResult result = lookUpText(table, inputText, source);
+    LookupResult result = lookUpText(table, inputText, source, check);
     if (result.found())
         return result;
     bool hidden = hasCharactersBetweenIdeographs(inputText);

@@ -19,8 +19,10 @@ namespace PastedLookup {
 // inputText: the whole text of the input box, lines separated by CR LF. html: empty when the
 // paste came without it, or the box's text was typed or edited since. Without plain text (the
 // bank tool given only a saved HTML flavour), the page's text is looked up whatever it hid.
+// check: for a picture's text, the question the lookup may ask of the picture (see
+// QuestionLookup), its indices into inputText; the page's text has no picture to ask.
 LookupResult run(const QuestionTable &table, const QString &inputText, const QString &html,
-                 PasteSource source = PasteSource::Typed);
+                 PasteSource source = PasteSource::Typed, const GlyphCheck &check = {});
 // Whether text holds a zero-width or other invisible format character between two ideographs,
 // which no one types and pages insert to spoil copying.
 bool hasCharactersBetweenIdeographs(QStringView text);

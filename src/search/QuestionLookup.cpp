@@ -1,5 +1,6 @@
 #include "search/QuestionLookup.h"
 
+#include "search/AnswerBlanks.h"
 #include "search/BankOptions.h"
 #include "search/LooseText.h"
 #include "search/MisreadQuestion.h"
@@ -386,6 +387,26 @@ bool explainMisreadPicture(const QuestionTable &table, QStringView fragment,
     return true;
 }
 
+// A piece of a question whose answer blank the page draws in brackets of its own ("依照( )追究"
+// for the bank's "依照(    )追究"): found wherever it stands, as a copy as typed is, and counted
+// so, but marked, as its text is not the bank's. The loose pass drops brackets and blanks, and
+// ties short pieces to a question's start; the blank, kept here, shows where the piece stands.
+bool findWithAnyBlanks(const QuestionTable &table, const QString &folded, LookupResult *result)
+{
+    if (!AnswerBlanks::holdsAny(folded) || looseText(folded).size() < kShortestStem)
+        return false;
+    const QString key = AnswerBlanks::uniform(folded);
+    constexpr auto anchor = BigramIndex::Anchor::AnywhereAnyBlanks;
+    const qsizetype row = table.index().findLast(key, anchor);
+    if (row < 0)
+        return false;
+    *result = LookupResult{};
+    result->row = row;
+    result->kind = LookupResult::Kind::Loose;
+    setMatches(table.index(), key, anchor, false, result);
+    return true;
+}
+
 // The stem comes first in a block, so a paste far longer than any question is read only as far
 // as a stem and its first options can reach: a pasted book is not parsed on each change.
 qsizetype blockReach(const QuestionTable &table)
@@ -464,8 +485,10 @@ LookupResult QuestionLookup::run(const QuestionTable &table, const QString &frag
 
     // Not as typed: try the stem again without what copying from a page changes.
     const LooseMatcher::Match m = matcher.findLast(stem);
-    if (m.row < 0)
+    if (m.row < 0) {
+        findWithAnyBlanks(table, folded, &result);
         return result;
+    }
     const QString held = m.pass == LooseMatcher::Pass::Similar ? m.stretch : looseFragment(stem);
     // Short loose fragments stand only at a question's start (see LooseMatcher).
     const auto anchor = held.size() < LooseMatcher::kMinimumAnywhere

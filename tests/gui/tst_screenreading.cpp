@@ -1,7 +1,9 @@
 // Reading questions from pictures in the window: a picture that click-to-paste finds on the
 // clipboard is read off the user-interface thread and its text looked up; the button shows that
 // it is busy; what the user types meanwhile wins over the late result; a missing model is a
-// clear error and the window keeps working. And the frozen-screen rectangle picker.
+// clear error and the window keeps working; a misread character that only the picture can settle
+// is looked up with the picture's check. And the frozen-screen rectangle picker.
+#include "DrawnLineRecognizer.h"
 #include "base/AppError.h"
 #include "data/TDataModule1.h"
 #include "platform/TextRecognizer.h"
@@ -148,6 +150,8 @@ private slots:
     void clipboardPictureIsReadAndLookedUp();
     void readingThatFindsTheQuestionGoesIn_data();
     void readingThatFindsTheQuestionGoesIn();
+    void pictureSettlesAMisreadCharacter_data();
+    void pictureSettlesAMisreadCharacter();
     void typingWhileReadingWins_data();
     void typingWhileReadingWins();
     void missingModelIsReportedAndWindowGoesOn();
@@ -293,6 +297,46 @@ void TestScreenReading::readingThatFindsTheQuestionGoesIn()
     const QStringList lines = m_form->RichEdit1->toPlainText().split(u'\n');
     QVERIFY2(lines.size() > 1 && lines[1] == answerLine, qPrintable(lines.join(u'\n')));
     QCOMPARE(lines.join(u'\n').contains(u"按形近字找到"_qs), marked);
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+}
+
+void TestScreenReading::pictureSettlesAMisreadCharacter_data()
+{
+    // What the picture draws, the second line of the answer box, and whether the answer is
+    // marked as found by forgiving a misread.
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<QString>("answerLine");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("the picture draws the bank's character")
+        << u"国家秘密的密级分为三级"_qs << u"题目内容:国家秘密的密级分为(  )三级。"_qs << true;
+    QTest::newRow("the picture draws the character read")
+        << u"国家秘密的密纸分为三级"_qs << u"请确认复制的只是问题，问题前后不包括其他字符"_qs
+        << false;
+}
+
+// 纸 for 级 is no look-alike: the text alone finds nothing, and the reading's symbols let the
+// window ask the picture, in the box's own text (its lines then separated by CR LF).
+void TestScreenReading::pictureSettlesAMisreadCharacter()
+{
+    QFETCH(QString, drawn);
+    QFETCH(QString, answerLine);
+    QFETCH(bool, marked);
+    const QString read = u"国家秘密的密纸分为三级"_qs;
+    pasteBlankPictureReadBy(
+        std::make_shared<DrawnLineRecognizer>(drawn, QStringList{read}, QList<int>{0}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_form->Memo1->text(), read, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_form->Button6->text(), u"截图识题"_qs, 10000);
+    const QStringList lines = m_form->RichEdit1->toPlainText().split(u'\n');
+    QVERIFY2(lines.size() > 1 && lines[1] == answerLine, qPrintable(lines.join(u'\n')));
+    QCOMPARE(lines.join(u'\n').contains(u"按形近字找到"_qs), marked);
+    // Once the user changes the box's text, it has no picture to ask: with a full stop typed
+    // after it, the text alone finds nothing.
+    m_form->Memo1->moveCursor(QTextCursor::End);
+    typeText(m_form->Memo1, u"。"_qs);
+    QCOMPARE(m_form->Memo1->text(), read + u"。"_qs);
+    const QStringList typed = m_form->RichEdit1->toPlainText().split(u'\n');
+    QVERIFY2(typed.size() > 1 && typed[1] == u"请确认复制的只是问题，问题前后不包括其他字符"_qs,
+             qPrintable(typed.join(u'\n')));
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 }
 

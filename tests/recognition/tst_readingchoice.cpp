@@ -1,9 +1,13 @@
 // Which reading of a picture is taken: the usual one whenever it finds anything; otherwise the
 // first other way whose reading is found as read, and only when no way is, the first found by
 // forgiving a misread; the usual one when none finds anything; and no other way read once the
-// choice is made.
+// choice is made. Each reading carries the check of its picture, and the one taken keeps its own.
+#include "DrawnLineRecognizer.h"
 #include "platform/ReadingChoice.h"
 #include "platform/TextRecognizer.h"
+#include "search/LookupFragment.h"
+#include "search/QuestionLookup.h"
+#include "search/QuestionTable.h"
 
 #include <QHash>
 #include <QImage>
@@ -40,6 +44,8 @@ private slots:
     void choosesAReading();
     void stopsWithinTheBudget_data();
     void stopsWithinTheBudget();
+    void readingFoundThroughItsPicture_data();
+    void readingFoundThroughItsPicture();
 };
 
 void TestReadingChoice::choosesAReading_data()
@@ -96,7 +102,7 @@ void TestReadingChoice::choosesAReading()
     ScriptedRecognizer recognizer(texts);
     QStringList lookedUp;
     const ReadingChoice choice =
-        ReadingChoice::read(recognizer, QImage(), [&](const QString &text) {
+        ReadingChoice::read(recognizer, QImage(), [&](const QString &text, const GlyphCheck &) {
             lookedUp << text;
             return lookup.value(text, Found::Nothing);
         });
@@ -150,5 +156,48 @@ void TestReadingChoice::stopsWithinTheBudget()
     QCOMPARE(choice.way(), takenWay);
 }
 
-QTEST_GUILESS_MAIN(TestReadingChoice)
+// A reading whose misread character no look-alike rule allows: the lookup finds its question only
+// through the picture, which the reading with the engine's symbols can show. The usual way gives
+// no symbols here, so the same text is found only in the other way's reading.
+void TestReadingChoice::readingFoundThroughItsPicture_data()
+{
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("the picture draws the bank's character")
+        << u"坚持四舍五入的原则处理数据"_qs << true;
+    QTest::newRow("the picture draws the character read")
+        << u"坚持四售五入的原则处理数据"_qs << false;
+}
+
+void TestReadingChoice::readingFoundThroughItsPicture()
+{
+    QFETCH(QString, drawn);
+    QFETCH(bool, found);
+    const QuestionTable table =
+        QuestionTable::fromRows({{"数据", "坚持四舍五入的原则处理数据。", "", "正确"}});
+    const QString read = u"坚持四售五入的原则处理数据。"_qs;
+    DrawnLineRecognizer recognizer(drawn, {read, read}, {1});
+    const auto lookUp = [&](const QString &text, const GlyphCheck &check) {
+        const LookupResult r =
+            QuestionLookup::run(table, lookupFragment(text), PasteSource::Picture, check);
+        if (!r.found())
+            return Found::Nothing;
+        return r.kind == LookupResult::Kind::Similar ? Found::ForgivingMisreads : Found::AsRead;
+    };
+    const ReadingChoice choice = ReadingChoice::read(recognizer, QImage(), lookUp);
+    QCOMPARE(choice.found(), found);
+    QCOMPARE(choice.way(), found ? 1 : 0);
+    QCOMPARE(bool(choice.check()), found);
+    // The window looks the text taken up with its check: found, and marked as misread.
+    const LookupResult r = QuestionLookup::run(table, lookupFragment(choice.text()),
+                                               PasteSource::Picture, choice.check());
+    QCOMPARE(r.found(), found);
+    if (found) {
+        QCOMPARE(r.kind, LookupResult::Kind::Similar);
+        QCOMPARE(r.copied, u"坚持四售五入的原则处理数据"_qs);
+        QCOMPARE(r.stretch, u"坚持四舍五入的原则处理数据"_qs);
+    }
+}
+
+QTEST_MAIN(TestReadingChoice)
 #include "tst_readingchoice.moc"

@@ -106,6 +106,44 @@ private slots:
         QVERIFY(found > 0);
     }
 
+    // An answer blank "()" of a fragment stands for one a text writes with blanks, line breaks
+    // or zero-width characters inside, but not for brackets with words inside or a blank outside
+    // them. The rows holding "( " and " )" but not "()" must be found too.
+    void findsAnswerBlanksInAnyForm_data()
+    {
+        QTest::addColumn<QString>("fragment");
+        QTest::addColumn<QList<qsizetype>>("holding"); // last first
+        QTest::newRow("blank in the middle")
+            << QStringLiteral("照()追究") << QList<qsizetype>{4, 3, 2, 0};
+        QTest::newRow("blank at the end")
+            << QStringLiteral("依照()") << QList<qsizetype>{4, 3, 2, 0};
+        QTest::newRow("blank at the start") << QStringLiteral("()追究刑") << QList<qsizetype>{0};
+        QTest::newRow("two blanks") << QStringLiteral("()追究(),") << QList<qsizetype>{6};
+        QTest::newRow("words in the brackets")
+            << QStringLiteral("照(秘密)追") << QList<qsizetype>{1};
+        QTest::newRow("nothing but the blank") << QStringLiteral("()") << QList<qsizetype>{};
+        QTest::newRow("no blank") << QStringLiteral("追究刑事") << QList<qsizetype>{0};
+    }
+    void findsAnswerBlanksInAnyForm()
+    {
+        QFETCH(QString, fragment);
+        QFETCH(QList<qsizetype>, holding);
+        const BigramIndex index(
+            pack({QStringLiteral("依照(    )追究刑事责任"), QStringLiteral("依照(秘密)追究"),
+                  QStringLiteral("依照()追究"), QStringLiteral("依照(\n\u200b)追究"),
+                  QStringLiteral("依照( )追究"), QStringLiteral("依照 ( )追究"),
+                  QStringLiteral("(  )追究( ),")}));
+        constexpr auto anchor = BigramIndex::Anchor::AnywhereAnyBlanks;
+        QList<qsizetype> rows;
+        for (qsizetype row = index.findLast(fragment, anchor); row >= 0;
+             row = index.findLastBefore(fragment, row, anchor))
+            rows.append(row);
+        QCOMPARE(rows, holding);
+        QCOMPARE(index.countRows(fragment, 1000, anchor), holding.size());
+        if (!holding.isEmpty())
+            QCOMPARE(index.findLastByScan(fragment, anchor), holding.front());
+    }
+
     void longFragmentsUseASampleOfPairs()
     {
         // Rows far longer than the 64 pairs that are looked up; they differ only near the end,

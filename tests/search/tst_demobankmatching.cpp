@@ -161,6 +161,26 @@ private slots:
             << levels + QStringLiteral("\nA. 五级\nB. 六级\nC. 七级") << ""
             << "";
 
+        // A short piece from inside a question, its answer blank drawn the page's way: found
+        // where it stands, as a piece copied as typed is, and marked.
+        QTest::newRow("piece, ( ) for the bank's (  )")
+            << QStringLiteral("的密级分为( )三") << levels << "";
+        QTest::newRow("piece, () of the page's HTML")
+            << QStringLiteral("分为()三级。") << levels << "";
+        QTest::newRow("piece, full-width （） for (  )")
+            << QStringLiteral("的基本步骤包括（）。") << career << "";
+        QTest::newRow("piece, zero-width space in the blank")
+            << QStringLiteral("的密级分为(\u200b)三") << levels << "";
+        QTest::newRow("piece with ( ), another number: 四 for 三")
+            << QStringLiteral("的密级分为( )四") << ""
+            << "";
+        QTest::newRow("piece with ( ), a word in the blank")
+            << QStringLiteral("的密级分为(秘)三") << ""
+            << "";
+        QTest::newRow("underscores are no bracket blank")
+            << QStringLiteral("的英文缩写是____") << ""
+            << "";
+
         QTest::newRow("look-alike: 蜜 for 密")
             << QStringLiteral("涉密人员离岗离职后，应当在规定的脱蜜期内遵守保密义务。")
             << QStringLiteral("涉密人员离岗离职后，应当在规定的脱密期内遵守保密义务。")

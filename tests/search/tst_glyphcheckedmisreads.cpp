@@ -2,7 +2,9 @@
 // lookup takes it for a misreading only where the picture shows the bank's character there (a
 // fake check here, confirming the pairs each case lists), and never where the two characters
 // change a number, a negation or an opposite, or where another question is as close.
+#include "search/LineEndCheck.h"
 #include "search/LookupFragment.h"
+#include "search/PastedLookup.h"
 #include "search/QuestionLookup.h"
 #include "search/QuestionTable.h"
 
@@ -40,8 +42,10 @@ QList<Question> bank()
         {"保密", "涉密人员离岗后仍须履行保密义务。", "", "正确"},     // 6
         // Two questions one character apart: a reading with a third character there may be
         // either.
-        {"天文", "关于水星轨道的描述正确的是（ ）。", "椭圆;正圆", "A"}, // 7
-        {"天文", "关于土星轨道的描述正确的是（ ）。", "椭圆;正圆", "A"}, // 8
+        {"天文", "关于水星轨道的描述正确的是（ ）。", "椭圆;正圆", "A"},                   // 7
+        {"天文", "关于土星轨道的描述正确的是（ ）。", "椭圆;正圆", "A"},                   // 8
+        {"安全", "施工现场应当设置危险区域警示标志。", "", "正确"},                        // 9
+        {"法治", "提出“法不阿贵，绳不挠曲”的思想家是（ ）。", "韩非;孔子;孟子;老子", "A"}, // 10
     };
 }
 
@@ -63,6 +67,9 @@ const QString kReport = QStringLiteral(
     "生\nA.1\nB.2\nC.6\nD.12");
 const QString kMonopoly = QStringLiteral(
     "17、单选题1分\n知识管理的核心是( )。\nA.知识共享\nB.知识苑断\nC.知识封锁\nD.知识遗忘");
+// An option of two characters, one of them misread.
+const QString kThinker =
+    QStringLiteral("第24题提出“法不阿贵，绳不挠曲”的思想家是( )。\n(A)韩非(B)孔子(C)画子(D)老子");
 const QString kVenus = QStringLiteral(
     "5、下列关于金星的说法，正确的是( )。\nA.表面呈红色\nB.没有大气\nC.体积比地球大");
 
@@ -114,6 +121,8 @@ private slots:
             << kReport << u"生告"_qs << true << 1 << true;
         QTest::newRow("an option's character, confirmed")
             << kMonopoly << u"苑垄"_qs << true << 2 << false;
+        QTest::newRow("a character of an option of two, confirmed")
+            << kThinker << u"画孟"_qs << true << 10 << false;
         QTest::newRow("two words alike but for one character, the picture showing the bank's")
             << kVenus << u"金火"_qs << true << 3 << true;
 
@@ -123,6 +132,8 @@ private slots:
             << kReport << u"生吉"_qs << true << -1 << false;
         QTest::newRow("the picture does not confirm the option's character")
             << kMonopoly << QString() << true << -1 << false;
+        QTest::newRow("the picture does not confirm the character of an option of two")
+            << kThinker << QString() << true << -1 << false;
         QTest::newRow("the picture does not show the bank's word")
             << kVenus << QString() << true << -1 << false;
         QTest::newRow("one half of an opposite read for the other")
@@ -131,6 +142,8 @@ private slots:
             << u"生产安全事故按严重程度分为三个等级。"_qs << u"三四"_qs << true << -1 << false;
         QTest::newRow("a negation read for another word")
             << u"涉密人员离岗后无须履行保密义务。"_qs << u"无仍"_qs << true << -1 << false;
+        QTest::newRow("a word of opposite meaning that no list of halves holds")
+            << u"施工现场应当设置安险区域警示标志。"_qs << u"安危"_qs << true << -1 << false;
         QTest::newRow("two questions each one confirmed character away")
             << u"关于金星轨道的描述正确的是( )。\nA.椭圆\nB.正圆"_qs << u"金水金土"_qs << true << -1
             << false;
@@ -172,11 +185,29 @@ private slots:
     // look-alikes of the bank's, and only the picture can tell them apart from other words.
     void withoutCheckNothingChanges()
     {
-        for (const QString &read : {kRounding, kReport, kMonopoly, kVenus}) {
+        for (const QString &read : {kRounding, kReport, kMonopoly, kThinker, kVenus}) {
             const LookupResult result =
                 QuestionLookup::run(*m_table, lookupFragment(read), PasteSource::Picture);
             QCOMPARE(result.row, qsizetype(-1));
         }
+    }
+
+    // The input box hands the lookup its text with CR LF line ends, and the lookup trims what
+    // stands around the question; the check, made for the text as read (LF line ends), is
+    // asked about the character read at each place all the same.
+    void checkOfTheTextAsRead()
+    {
+        const QString read = u"、 \n"_qs + kReport;
+        FakeCheck fake{read, u"生告"_qs};
+        QString box = read;
+        box.replace(u'\n', u"\r\n"_qs);
+        const LookupResult result = PastedLookup::run(
+            *m_table, box, QString(), PasteSource::Picture,
+            checkWithCrLfLines(
+                [&](qsizetype at, char16_t drawn) { return fake.confirms(at, drawn); }, box));
+        QCOMPARE(result.row, qsizetype(1));
+        QCOMPARE(fake.asked, 1);
+        QCOMPARE(result.kind, LookupResult::Kind::Similar);
     }
 
 private:

@@ -120,7 +120,11 @@ private slots:
             << "我国的跟木大法是（ ）" << -1;
         QTest::newRow("known words in a short question are another question")
             << "我国的保密大法是（ ）" << -1;
-        QTest::newRow("short piece from inside a question") << "的密级分为（）" << -1;
+        QTest::newRow("short piece from inside a question") << "的密级，分为三级" << -1;
+        // As a piece copied as typed, found anywhere: it differs only in how the page draws
+        // the answer blank.
+        QTest::newRow("short piece from inside a question, its blank drawn otherwise")
+            << "的密级分为（）" << 0;
         QTest::newRow("short piece at the start of a question") << "国家秘密的(" << 0;
         QTest::newRow("bare year is kept") << "2019年1月1日起施" << 5;
         QTest::newRow("literal match keeps its row") << "保密期限（ ）年" << 8;

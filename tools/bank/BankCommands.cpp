@@ -19,6 +19,7 @@
 #include "platform/MappedFilePages.h"
 #include "platform/ReadingChoice.h"
 #include "platform/TesseractRecognizer.h"
+#include "search/LineEndCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -429,6 +430,7 @@ int BankCommands::find(const QStringList &args)
 
         QString fragment;
         QString read;
+        GlyphCheck check;
         if (fromPicture) {
             const QString picturePath = line.values.value(imageOption);
             QImageReader reader(picturePath);
@@ -439,20 +441,22 @@ int BankCommands::find(const QStringList &args)
             // As the window: the text goes into the input box, whose lines the lookup sees
             // separated by CR LF; a reading that finds nothing is read again the other ways.
             TesseractRecognizer recognizer;
-            const ReadingChoice choice =
-                ReadingChoice::read(recognizer, picture, [&](const QString &text) {
-                    return module.ADOQuery1->findsInReading(text);
+            const ReadingChoice choice = ReadingChoice::read(
+                recognizer, picture, [&](const QString &text, const GlyphCheck &check) {
+                    return module.ADOQuery1->findsInReading(text, check);
                 });
             read = choice.text();
             Console::error(QStringLiteral("text read from the picture:\n") + read);
             fragment = read;
             fragment.replace(u'\n', QStringLiteral("\r\n"));
+            // The glyphs of the reading taken may say which character a misread one is.
+            check = checkWithCrLfLines(choice.check(), fragment);
         } else {
             fragment = line.positional.value(1);
         }
         const QString page = withPage ? pageHtml(line.values.value(htmlOption)) : QString();
         const LookupResult result = module.ADOQuery1->lookUp(
-            fragment, page, fromPicture ? PasteSource::Picture : PasteSource::Typed);
+            fragment, page, fromPicture ? PasteSource::Picture : PasteSource::Typed, check);
         const std::optional<Question> found =
             result.found() ? std::optional(module.ADOQuery1->row(result.row)) : std::nullopt;
         const bool shown = found && !found->subject.isEmpty();

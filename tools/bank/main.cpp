@@ -2,9 +2,12 @@
 #include "CommandLine.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -18,11 +21,32 @@ const char kHelp[] = "Usage: qinglan-bank COMMAND ...\n"
                      "  find FILE --image PICTURE  the same with the text read from a picture\n"
                      "Each command takes --help. Exit codes: 0 done, 1 bad input, 2 usage.\n";
 
+// `find --image` compares a picture's glyphs with characters drawn in the machine's faces, which
+// takes a GUI application; it draws only into images, so it needs no display.
+bool readsPicture(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--image") == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (readsPicture(argc, argv)) {
+#ifndef Q_OS_WIN
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *application;
     // The application object takes the whole locale from the environment. The Jet reader formats
     // numbers and dates without the C library's locale, as mdb-export prints them in the C
     // locale; anything else printed with printf keeps the C locale too, so that a decimal comma

@@ -1,6 +1,7 @@
 #include "ui/main/RecognitionRunner.h"
 
 #include "base/AppError.h"
+#include "platform/ReadGlyphs.h"
 #include "platform/TesseractRecognizer.h"
 
 #include <QThread>
@@ -59,10 +60,13 @@ void RecognitionRunner::readNextWay()
     m_reading = recognizer;
     m_thread = QThread::create([this, recognizer, picture, way] {
         QString text, error;
+        ReadGlyphs glyphs;
         try {
             // Only the engine's half here: this thread ends after it (TextRecognizer says why
-            // the tidying waits for the runner's thread).
+            // the tidying waits for the runner's thread). The symbols are asked for on the
+            // thread that read them, before it ends.
             text = recognizer->readUntidied(picture, way);
+            glyphs = recognizer->lastGlyphs();
         } catch (const AppError &e) {
             error = e.message();
         } catch (const std::exception &e) {
@@ -71,7 +75,7 @@ void RecognitionRunner::readNextWay()
         // Queued to this object's thread; dropped if the runner is gone by then.
         QMetaObject::invokeMethod(
             this,
-            [this, recognizer, untidied = text, error] {
+            [this, recognizer, untidied = text, glyphs, error] {
                 finish();
                 if (m_cancelling) {
                     m_cancelling = false;
@@ -86,15 +90,18 @@ void RecognitionRunner::readNextWay()
                     return;
                 }
                 const QString text = recognizer->tidy(untidied);
-                m_choice->offer(text, m_lookUp ? m_lookUp(text) : ReadingChoice::Found::AsRead);
+                const GlyphCheck check = ReadingChoice::checkOf(glyphs, text);
+                m_choice->offer(
+                    text, m_lookUp ? m_lookUp(text, check) : ReadingChoice::Found::AsRead, check);
                 if (!m_choice->done()) {
                     readNextWay();
                     return;
                 }
                 const QString chosen = m_choice->text();
+                const GlyphCheck chosenCheck = m_choice->check();
                 m_choice.reset();
                 m_picture = QImage();
-                emit textRead(chosen);
+                emit textRead(chosen, chosenCheck);
             },
             Qt::QueuedConnection);
     });

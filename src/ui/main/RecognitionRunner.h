@@ -15,7 +15,9 @@ class TextRecognizer;
 // answering while the engine works (loading its model alone takes a second or two). A picture
 // whose usual reading finds nothing is read the recogniser's other ways, one after the other,
 // until ReadingChoice takes one; each reading is looked up here, on the thread that owns the
-// runner, as the input box would look it up. Results come back on that thread.
+// runner, as the input box would look it up. Results come back on that thread, each text with
+// the check of its picture (see GlyphCheck): the symbols the engine read are taken on the
+// reading's thread, the check made of them on the runner's.
 class RecognitionRunner : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +37,8 @@ public:
     void cancel();
 
 signals:
-    void textRead(const QString &text);
+    // check: indices into text; empty when the recogniser gave no symbols.
+    void textRead(const QString &text, const GlyphCheck &check);
     void failed(const QString &message);
     void cancelled();
 

@@ -7,6 +7,7 @@
 #include "data/BankUnpacker.h"
 #include "data/TDataModule1.h"
 #include "platform/GlobalHotkey.h"
+#include "search/LineEndCheck.h"
 #include "ui/about/TForm2.h"
 #include "ui/common/AppTitle.h"
 #include "ui/common/ErrorGuard.h"
@@ -213,7 +214,9 @@ void TForm1::connectHandlers()
     connect(m_screenshotShortcut, &QShortcut::activated, this,
             [this] { ErrorGuard::run([this] { Button6Click(Button6); }); });
     m_recognition = new RecognitionRunner(this);
-    m_recognition->setLookUp([this](const QString &text) { return findsInReading(text); });
+    m_recognition->setLookUp([this](const QString &text, const GlyphCheck &check) {
+        return findsInReading(text, check);
+    });
     connect(m_recognition, &RecognitionRunner::textRead, this, &TForm1::textRead);
     connect(m_recognition, &RecognitionRunner::failed, this, &TForm1::readingFailed);
     connect(m_recognition, &RecognitionRunner::cancelled, this, [this] { showReadingBusy(false); });
@@ -458,13 +461,14 @@ void TForm1::startReading(const QImage &picture)
     showReadingBusy(true);
 }
 
-void TForm1::textRead(const QString &text)
+void TForm1::textRead(const QString &text, const GlyphCheck &check)
 {
     showReadingBusy(false);
     // What the user typed or pasted while the picture was read is newer than the picture.
     if (m_memoChanges != m_memoChangesAtRead)
         return;
     m_pictureText = text;
+    m_pictureCheck = check;
     Memo1->setText(text);
     if (Memo1->isFilling())
         return;
@@ -476,11 +480,11 @@ void TForm1::textRead(const QString &text)
     Memo1->setTextCursor(read);
 }
 
-ReadingChoice::Found TForm1::findsInReading(const QString &text) const
+ReadingChoice::Found TForm1::findsInReading(const QString &text, const GlyphCheck &check) const
 {
     if (!DataModule1)
         return ReadingChoice::Found::Nothing;
-    return DataModule1->ADOQuery1->findsInReading(text);
+    return DataModule1->ADOQuery1->findsInReading(text, check);
 }
 
 void TForm1::readingFailed(const QString &message)
@@ -520,7 +524,10 @@ void TForm1::FindAnswer()
                                        ? PasteSource::Picture
                                        : PasteSource::Typed;
         text.replace(u'\n', QStringLiteral("\r\n"));
-        result = DataModule1->ADOQuery1->lookUp(text, Memo1->pastedHtml(), source);
+        const GlyphCheck check = source == PasteSource::Picture
+                                     ? checkWithCrLfLines(m_pictureCheck, text)
+                                     : GlyphCheck();
+        result = DataModule1->ADOQuery1->lookUp(text, Memo1->pastedHtml(), source, check);
     }
     RichEdit1->clear();
     m_result = result;

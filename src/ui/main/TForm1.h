@@ -105,9 +105,9 @@ private:
     void pickScreenRegion();
     void showAgainAfterPicking();
     void startReading(const QImage &picture);
-    void textRead(const QString &text);
+    void textRead(const QString &text, const GlyphCheck &check);
     // What FindAnswer would show for a text read from a picture, to choose among readings.
-    ReadingChoice::Found findsInReading(const QString &text) const;
+    ReadingChoice::Found findsInReading(const QString &text, const GlyphCheck &check) const;
     void readingFailed(const QString &message);
     void showReadingBusy(bool busy);
 
@@ -126,6 +126,9 @@ private:
     LookupResult m_result;
     // The text last read from a picture, looked up as such while the input box still holds it.
     QString m_pictureText;
+    // The check of the picture m_pictureText was read from (indices into it), handed to the
+    // lookup only while the box holds that text.
+    GlyphCheck m_pictureCheck;
     qsizetype m_shownRow = -1;
     QList<qsizetype> m_newerRows; // rows shown before, to go back to with Ctrl+Up
 };
