@@ -21,10 +21,18 @@ struct Nearer {
     double times;
     double mostSizeApart;
 
-    bool holds(const DrawnCharacters::Likeness &asked, const DrawnCharacters::Likeness &read) const
+    // The conditions that fail, named after `comparison`, to `failed`.
+    void check(const DrawnCharacters::Likeness &asked, const DrawnCharacters::Likeness &read,
+               const QString &comparison, QStringList &failed) const
     {
-        return asked.shape <= mostApart && asked.size <= mostSizeApart &&
-               read.shape - asked.shape >= by && read.shape >= asked.shape * times;
+        if (asked.shape > mostApart)
+            failed << comparison + QStringLiteral(" apart");
+        if (asked.size > mostSizeApart)
+            failed << comparison + QStringLiteral(" size");
+        if (read.shape - asked.shape < by)
+            failed << comparison + QStringLiteral(" by");
+        if (read.shape < asked.shape * times)
+            failed << comparison + QStringLiteral(" times");
     }
 };
 
@@ -261,20 +269,28 @@ DrawnCharacters::Drawing DrawnCharacters::identify(int line) const
 
 bool DrawnCharacters::shows(qsizetype at, char16_t drawn) const
 {
+    return refusal(at, drawn).isEmpty();
+}
+
+QStringList DrawnCharacters::refusal(qsizetype at, char16_t drawn) const
+{
     if (at < 0 || at >= m_text.size() || boxOf(at).isEmpty())
-        return false;
+        return {QStringLiteral("no box")};
     const char16_t read = m_text[at].unicode();
     if (read == drawn || !isIdeograph(drawn) || !isIdeograph(read))
-        return false;
+        return {QStringLiteral("not two ideographs")};
+    QStringList failed;
     const Likeness large = likeness(at, drawn), largeRead = likeness(at, read);
     if (drawingOf(m_lines[at]).face < 0) {
-        if (!kNearerLargeAlone.holds(large, largeRead))
-            return false;
-    } else if (!kNearerLarge.holds(large, largeRead) ||
-               !kNearerAsDrawn.holds(likenessAsDrawn(at, drawn), likenessAsDrawn(at, read))) {
-        return false;
+        kNearerLargeAlone.check(large, largeRead, QStringLiteral("large alone"), failed);
+    } else {
+        kNearerLarge.check(large, largeRead, QStringLiteral("large"), failed);
+        kNearerAsDrawn.check(likenessAsDrawn(at, drawn), likenessAsDrawn(at, read),
+                             QStringLiteral("line's face"), failed);
     }
-    return neighbourAgrees(at);
+    if (!neighbourAgrees(at))
+        failed << QStringLiteral("neighbours");
+    return failed;
 }
 
 bool DrawnCharacters::neighbourAgrees(qsizetype at) const

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -35,6 +36,8 @@ public:
     // wrote, or one the recogniser read as part of a longer symbol), and for any but Chinese
     // characters.
     bool shows(qsizetype at, char16_t drawn) const;
+    // Why shows() is false: the conditions that failed (empty when it is true), for measuring.
+    QStringList refusal(qsizetype at, char16_t drawn) const;
     // Where the text's character `at` was read, in the picture the recogniser saw; empty where
     // it has no box of its own.
     QRect boxOf(qsizetype at) const { return m_boxes.value(at); }
