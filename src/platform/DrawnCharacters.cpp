@@ -42,12 +42,9 @@ struct Nearer {
 // and size: the first alone let through look-alikes a low resolution blurs alike (同 asked for
 // 间), the second alone look-alikes a stroke apart (市 for 巿), and a glyph whose box held
 // something else came near a dense character in either; asked of both, no real different
-// character came within 1.7 times as near as the one read where 2.5 are needed. A line whose
-// face and size its glyphs do not tell has the first comparison only, with the stricter
-// bounds it needed alone.
+// character came within 1.7 times as near as the one read where 2.5 are needed.
 constexpr Nearer kNearerLarge{0.12, 0.05, 1.5, 0.15};
 constexpr Nearer kNearerAsDrawn{0.08, 0.05, 2.5, 0.25};
-constexpr Nearer kNearerLargeAlone{0.08, 0.08, 2.5, 0.1};
 // A line's face and size are told by this many of its characters at least, at most, whose
 // median distance from their drawings in that face and size is below kMostLineApart.
 constexpr size_t kFewestToIdentify = 3;
@@ -279,15 +276,15 @@ QStringList DrawnCharacters::refusal(qsizetype at, char16_t drawn) const
     const char16_t read = m_text[at].unicode();
     if (read == drawn || !isIdeograph(drawn) || !isIdeograph(read))
         return {QStringLiteral("not two ideographs")};
+    // A line whose glyphs look like what was read there in none of the faces and sizes is a
+    // line whose boxes may stand one glyph off: on dev such a line's only guard against a
+    // neighbour's glyph was the neighbour check.
+    if (drawingOf(m_lines[at]).face < 0)
+        return {QStringLiteral("line's face unknown")};
     QStringList failed;
-    const Likeness large = likeness(at, drawn), largeRead = likeness(at, read);
-    if (drawingOf(m_lines[at]).face < 0) {
-        kNearerLargeAlone.check(large, largeRead, QStringLiteral("large alone"), failed);
-    } else {
-        kNearerLarge.check(large, largeRead, QStringLiteral("large"), failed);
-        kNearerAsDrawn.check(likenessAsDrawn(at, drawn), likenessAsDrawn(at, read),
-                             QStringLiteral("line's face"), failed);
-    }
+    kNearerLarge.check(likeness(at, drawn), likeness(at, read), QStringLiteral("large"), failed);
+    kNearerAsDrawn.check(likenessAsDrawn(at, drawn), likenessAsDrawn(at, read),
+                         QStringLiteral("line's face"), failed);
     if (!neighbourAgrees(at))
         failed << QStringLiteral("neighbours");
     return failed;

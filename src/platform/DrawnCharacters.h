@@ -33,8 +33,9 @@ public:
 
     // Whether the picture draws `drawn` at the text's character `at`, clearly rather than the
     // character read there. False where `at` has no box of its own (a character the tidying
-    // wrote, or one the recogniser read as part of a longer symbol), and for any but Chinese
-    // characters.
+    // wrote, or one the recogniser read as part of a longer symbol), for any but Chinese
+    // characters, and on a line whose face and size its glyphs do not tell (or of a picture
+    // whose scale is not known).
     bool shows(qsizetype at, char16_t drawn) const;
     // Why shows() is false: the conditions that failed (empty when it is true), for measuring.
     QStringList refusal(qsizetype at, char16_t drawn) const;
