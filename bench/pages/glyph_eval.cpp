@@ -8,7 +8,8 @@
 //    picture draws the page's); the look-alike table's neighbours of the character; and common
 //    ideographs drawn at random (the bank's most frequent ones).
 // It prints recall, false accepts and the negatives nearest to being accepted, and with --tsv
-// every case with its two distances, for choosing the thresholds.
+// every case with its distances (to the character asked and to the one read, in the large
+// drawings and in the line's own face and size), for choosing the thresholds.
 //
 //   glyph_eval CORPUS_DIR --split NAME [--every N] [--ways all] [--readings FILE] [--tsv FILE]
 //
@@ -200,8 +201,10 @@ public:
             g.symbols.append(
                 {s[0].toString(), QRect(s[1].toInt(), s[2].toInt(), s[3].toInt(), s[4].toInt())});
         }
-        if (!g.symbols.isEmpty())
+        if (!g.symbols.isEmpty()) {
             g.prepared = TesseractRecognizer::prepared(picture, way);
+            g.scale = double(g.prepared.width()) / double(picture.width());
+        }
         return g;
     }
 
@@ -234,6 +237,10 @@ struct Case {
     double sizeAsked = 1;
     double sizeRead = 1;
     bool neighbour = false;
+    QStringList refusal;
+    double drawnAsked = 1;
+    double drawnRead = 1;
+    double drawnSizeAsked = 1;
     bool shown = false;
 };
 
@@ -309,6 +316,7 @@ int main(int argc, char **argv)
                 Case c{kind, name, way, read.at[size_t(r)], read.chars[r], asked};
                 checking.start();
                 c.shown = drawn.shows(c.at, asked.unicode());
+                c.refusal = drawn.refusal(c.at, asked.unicode());
                 checkingNs += checking.nsecsElapsed();
                 ++checks;
                 const DrawnCharacters::Likeness toAsked = drawn.likeness(c.at, asked.unicode());
@@ -318,6 +326,13 @@ int main(int argc, char **argv)
                 c.sizeAsked = toAsked.size;
                 c.sizeRead = toRead.size;
                 c.neighbour = drawn.neighbourAgrees(c.at);
+                const DrawnCharacters::Likeness asAsked =
+                    drawn.likenessAsDrawn(c.at, asked.unicode());
+                const DrawnCharacters::Likeness asRead =
+                    drawn.likenessAsDrawn(c.at, c.read.unicode());
+                c.drawnAsked = asAsked.shape;
+                c.drawnRead = asRead.shape;
+                c.drawnSizeAsked = asAsked.size;
                 cases.push_back(c);
             };
             for (const auto &[r, t] : align(read.chars, page.chars)) {
@@ -360,29 +375,41 @@ int main(int argc, char **argv)
         std::printf("| %s | %d | %d (%.1f%%) |\n", qPrintable(kind), n.cases, n.shown,
                     n.cases ? 100.0 * n.shown / n.cases : 0.0);
 
-    // The negatives nearest to being accepted: near the asked character, far from the read one.
+    // The negatives nearest to being accepted: those that failed fewest of shows()'s
+    // conditions, and among them those nearer in the line's own face and size.
     std::vector<const Case *> negatives;
     for (const Case &c : cases) {
         if (c.kind != u"positive")
             negatives.push_back(&c);
     }
-    std::sort(negatives.begin(), negatives.end(), [](const Case *a, const Case *b) {
-        return a->toAsked - a->toRead < b->toAsked - b->toRead;
+    const auto nearer = [](const Case *c) {
+        return c->drawnAsked < 1 ? c->drawnRead / std::max(c->drawnAsked, 1e-3)
+                                 : c->toRead / std::max(c->toAsked, 1e-3);
+    };
+    std::sort(negatives.begin(), negatives.end(), [&](const Case *a, const Case *b) {
+        if (a->refusal.size() != b->refusal.size())
+            return a->refusal.size() < b->refusal.size();
+        return nearer(a) > nearer(b);
     });
-    std::printf("\nNearest negatives (asked - read distance):\n");
+    std::printf(
+        "\nNearest negatives (distance to the asked and the read character: large drawings, "
+        "line's face and size; times nearer; what failed):\n");
     for (size_t i = 0; i < negatives.size() && i < 15; ++i) {
         const Case &c = *negatives[i];
-        std::printf("  %s %s way %d at %lld: read %s asked %s  %.3f vs %.3f%s\n",
-                    qPrintable(c.kind), qPrintable(c.picture), c.way, qint64(c.at),
-                    qPrintable(QString(c.read)), qPrintable(QString(c.asked)), c.toAsked, c.toRead,
-                    c.shown ? "  SHOWN" : "");
+        std::printf(
+            "  %s %s way %d at %lld: read %s asked %s  %.3f / %.3f, %.3f / %.3f, %.1f; %s\n",
+            qPrintable(c.kind), qPrintable(c.picture), c.way, qint64(c.at),
+            qPrintable(QString(c.read)), qPrintable(QString(c.asked)), c.toAsked, c.toRead,
+            c.drawnAsked, c.drawnRead, nearer(&c),
+            c.shown ? "SHOWN" : qPrintable(c.refusal.join(u", ")));
     }
     std::printf("\nPositives not shown:\n");
     for (const Case &c : cases) {
         if (c.kind == u"positive" && !c.shown)
-            std::printf("  %s way %d at %lld: read %s drawn %s  %.3f vs %.3f\n",
+            std::printf("  %s way %d at %lld: read %s drawn %s  %.3f / %.3f, %.3f / %.3f%s\n",
                         qPrintable(c.picture), c.way, qint64(c.at), qPrintable(QString(c.read)),
-                        qPrintable(QString(c.asked)), c.toAsked, c.toRead);
+                        qPrintable(QString(c.asked)), c.toAsked, c.toRead, c.drawnAsked,
+                        c.drawnRead, qPrintable(u"; "_qs + c.refusal.join(u", ")));
     }
     if (!tsvPath.isEmpty()) {
         QFile file(tsvPath);
@@ -390,11 +417,12 @@ int main(int argc, char **argv)
             qFatal("cannot write %s", qPrintable(tsvPath));
         QTextStream out(&file);
         out << "kind\tpicture\tway\tat\tread\tasked\ttoAsked\ttoRead\tsizeAsked\tsizeRead\t"
-               "neighbour\tshown\n";
+               "neighbour\tdrawnAsked\tdrawnRead\tdrawnSizeAsked\tshown\n";
         for (const Case &c : cases)
             out << c.kind << '\t' << c.picture << '\t' << c.way << '\t' << c.at << '\t' << c.read
                 << '\t' << c.asked << '\t' << c.toAsked << '\t' << c.toRead << '\t' << c.sizeAsked
-                << '\t' << c.sizeRead << '\t' << int(c.neighbour) << '\t' << int(c.shown) << '\n';
+                << '\t' << c.sizeRead << '\t' << int(c.neighbour) << '\t' << c.drawnAsked << '\t'
+                << c.drawnRead << '\t' << c.drawnSizeAsked << '\t' << int(c.shown) << '\n';
     }
     return 0;
 }

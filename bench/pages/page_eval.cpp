@@ -265,8 +265,10 @@ private:
             m_lastGlyphs.symbols.append(
                 {s[0].toString(), QRect(s[1].toInt(), s[2].toInt(), s[3].toInt(), s[4].toInt())});
         }
-        if (!m_lastGlyphs.isEmpty())
+        if (!m_lastGlyphs.isEmpty()) {
             m_lastGlyphs.prepared = TesseractRecognizer::prepared(picture, way);
+            m_lastGlyphs.scale = double(m_lastGlyphs.prepared.width()) / picture.width();
+        }
         m_keptMs += kept.value(u"ms"_qs).toInteger();
         return kept.value(u"text"_qs).toString();
     }

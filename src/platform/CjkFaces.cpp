@@ -2,7 +2,9 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QImage>
 #include <QMutexLocker>
+#include <QPainter>
 
 #include <algorithm>
 #include <iterator>
@@ -76,4 +78,37 @@ double CjkFaces::glyphSize(int face)
     }
     std::sort(std::begin(sizes), std::end(sizes));
     return sizes[1];
+}
+
+InkShape CjkFaces::drawnAt(int face, char16_t character, int pixels, double scale)
+{
+    const int tenths = qRound(scale * 10);
+    const quint64 key =
+        quint64(face) << 48 | quint64(character) << 32 | quint64(pixels) << 16 | quint64(tenths);
+    QMutexLocker lock(&m_mutex);
+    const auto found = m_drawn.constFind(key);
+    if (found != m_drawn.constEnd())
+        return *found;
+    // Kept shapes of every size a long session met are few kilobytes each; a bound all the same.
+    if (m_drawn.size() > 100'000)
+        m_drawn.clear();
+    QFont font(m_families.value(face));
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setPixelSize(pixels);
+    QImage image(pixels * 2, pixels * 2, QImage::Format_Grayscale8);
+    image.fill(255);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, QString(QChar(character)));
+    }
+    const QImage enlarged = tenths > 10
+                                ? image.scaled(qRound(image.width() * tenths / 10.0),
+                                               qRound(image.height() * tenths / 10.0),
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                : image;
+    const InkShape drawn = InkShape::fromGrey(enlarged, enlarged.rect());
+    m_drawn.insert(key, drawn);
+    return drawn;
 }

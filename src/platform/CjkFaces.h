@@ -22,6 +22,10 @@ public:
     // How large the face draws an ideograph, in the pixels of shape()'s ink bounds: the larger
     // side of a full-sized one, as a line's median glyph is.
     double glyphSize(int face);
+    // The character as a page draws it in face `face` at `pixels` pixels, enlarged `scale`
+    // times as a picture is before it is read (PicturePreparation): small glyphs keep the
+    // blur and the stroke widths they had on the screen.
+    InkShape drawnAt(int face, char16_t character, int pixels, double scale);
 
 private:
     CjkFaces();
@@ -29,4 +33,5 @@ private:
     QList<QString> m_families;
     QMutex m_mutex;
     QHash<quint32, InkShape> m_shapes; // face << 16 | character
+    QHash<quint64, InkShape> m_drawn;  // face, character, pixels and scale in tenths
 };

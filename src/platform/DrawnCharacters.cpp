@@ -13,14 +13,43 @@ namespace {
 // more memory than a picture of a page ever needs.
 constexpr qint64 kMostCells = 8'000'000;
 
-// How a glyph must compare for shows(), chosen by bench/pages/glyph_eval on the dev pictures of
-// exam pages (docs/matching.md): near the character asked, and nearer to it than to the one
-// read both by a margin and by a factor; the glyphs of real different characters (同 where 间
-// was asked, 字 where 宇 was) came within 0.09 of the one asked, or nearly as near the one read.
-constexpr double kMostShapeApart = 0.08;
-constexpr double kNearerBy = 0.08;
-constexpr double kNearerTimes = 2.5;
-constexpr double kMostSizeApart = 0.1;
+// How near a glyph must be to the character asked, and how much nearer than to the one read
+// (by a margin and by a factor), for shows().
+struct Nearer {
+    double mostApart;
+    double by;
+    double times;
+    double mostSizeApart;
+
+    // The conditions that fail, named after `comparison`, to `failed`.
+    void check(const DrawnCharacters::Likeness &asked, const DrawnCharacters::Likeness &read,
+               const QString &comparison, QStringList &failed) const
+    {
+        if (asked.shape > mostApart)
+            failed << comparison + QStringLiteral(" apart");
+        if (asked.size > mostSizeApart)
+            failed << comparison + QStringLiteral(" size");
+        if (read.shape - asked.shape < by)
+            failed << comparison + QStringLiteral(" by");
+        if (read.shape < asked.shape * times)
+            failed << comparison + QStringLiteral(" times");
+    }
+};
+
+// Chosen by bench/pages/glyph_eval on the dev pictures of exam pages (docs/matching.md), where
+// they refused every real different character with room to spare. The glyph is compared with
+// drawings in the machine's faces at one large size, and with drawings in its line's own face
+// and size: the first alone let through look-alikes a low resolution blurs alike (同 asked for
+// 间), the second alone look-alikes a stroke apart (市 for 巿), and a glyph whose box held
+// something else came near a dense character in either; asked of both, no real different
+// character came within 1.7 times as near as the one read where 2.5 are needed.
+constexpr Nearer kNearerLarge{0.12, 0.05, 1.5, 0.15};
+constexpr Nearer kNearerAsDrawn{0.08, 0.05, 2.5, 0.25};
+// A line's face and size are told by this many of its characters at least, at most, whose
+// median distance from their drawings in that face and size is below kMostLineApart.
+constexpr size_t kFewestToIdentify = 3;
+constexpr size_t kMostToIdentify = 10;
+constexpr double kMostLineApart = 0.1;
 // A neighbour read right is this near its character: the boxes stand on their glyphs.
 constexpr double kNeighbourApart = 0.15;
 
@@ -34,7 +63,7 @@ bool isIdeograph(char16_t c)
 
 DrawnCharacters::DrawnCharacters(ReadGlyphs glyphs, const QString &text)
     : m_prepared(std::move(glyphs.prepared)), m_text(text), m_boxes(text.size()),
-      m_sizes(text.size(), 0.0), m_lines(text.size(), -1)
+      m_sizes(text.size(), 0.0), m_lines(text.size(), -1), m_scale(glyphs.scale)
 {
     align(glyphs.symbols);
 }
@@ -156,20 +185,109 @@ DrawnCharacters::Likeness DrawnCharacters::likeness(qsizetype at, char16_t chara
     return nearest;
 }
 
+DrawnCharacters::Likeness DrawnCharacters::likenessAsDrawn(qsizetype at, char16_t character) const
+{
+    const QRect box = boxOf(at);
+    const double lineSize = m_sizes.value(at);
+    if (box.isEmpty() || lineSize <= 0)
+        return {};
+    const Drawing drawing = drawingOf(m_lines[at]);
+    if (drawing.face < 0)
+        return {};
+    const InkShape glyph = InkShape::fromGrey(m_prepared, box);
+    const InkShape drawn =
+        CjkFaces::instance().drawnAt(drawing.face, character, drawing.pixels, m_scale);
+    if (glyph.isBlank() || drawn.isBlank())
+        return {};
+    const QRect ink = glyph.inkBounds(), drawnInk = drawn.inkBounds();
+    return {glyph.distanceTo(drawn), std::max(std::abs(ink.width() - drawnInk.width()),
+                                              std::abs(ink.height() - drawnInk.height())) /
+                                         lineSize};
+}
+
+DrawnCharacters::Drawing DrawnCharacters::drawingOf(int line) const
+{
+    if (line < 0 || m_scale <= 0)
+        return {};
+    QMutexLocker lock(&m_mutex);
+    const auto found = m_drawings.constFind(line);
+    if (found != m_drawings.constEnd())
+        return *found;
+    const Drawing drawing = identify(line);
+    m_drawings.insert(line, drawing);
+    return drawing;
+}
+
+DrawnCharacters::Drawing DrawnCharacters::identify(int line) const
+{
+    // The line's Chinese characters, read as they are drawn for the most part: the face and
+    // size whose drawings of them come nearest are the page's.
+    std::vector<std::pair<InkShape, char16_t>> glyphs;
+    double lineSize = 0;
+    for (qsizetype i = 0; i < m_text.size(); ++i) {
+        if (m_lines[i] != line || m_boxes[i].isEmpty() || !isIdeograph(m_text[i].unicode()))
+            continue;
+        glyphs.push_back({InkShape::fromGrey(m_prepared, m_boxes[i]), m_text[i].unicode()});
+        lineSize = m_sizes[i];
+    }
+    if (glyphs.size() < kFewestToIdentify)
+        return {};
+    // A sample spread over the line is enough and keeps the first check of a line quick.
+    if (glyphs.size() > kMostToIdentify) {
+        std::vector<std::pair<InkShape, char16_t>> sample;
+        for (size_t k = 0; k < kMostToIdentify; ++k)
+            sample.push_back(glyphs[k * glyphs.size() / kMostToIdentify]);
+        glyphs = std::move(sample);
+    }
+    // A face's ideographs fill 0.85 to 0.97 of the size they are drawn at.
+    const double inkOnScreen = lineSize / m_scale;
+    const int smallest = std::max(6, int(std::floor(inkOnScreen / 0.98)));
+    const int largest = int(std::ceil(inkOnScreen / 0.84));
+    CjkFaces &faces = CjkFaces::instance();
+    Drawing best;
+    double bestScore = kMostLineApart;
+    for (int face = 0; face < faces.count(); ++face) {
+        for (int pixels = smallest; pixels <= largest; ++pixels) {
+            std::vector<double> distances;
+            for (const auto &[glyph, character] : glyphs)
+                distances.push_back(
+                    glyph.distanceTo(faces.drawnAt(face, character, pixels, m_scale)));
+            std::nth_element(distances.begin(), distances.begin() + distances.size() / 2,
+                             distances.end());
+            const double score = distances[distances.size() / 2];
+            if (score < bestScore) {
+                bestScore = score;
+                best = {face, pixels};
+            }
+        }
+    }
+    return best;
+}
+
 bool DrawnCharacters::shows(qsizetype at, char16_t drawn) const
 {
+    return refusal(at, drawn).isEmpty();
+}
+
+QStringList DrawnCharacters::refusal(qsizetype at, char16_t drawn) const
+{
     if (at < 0 || at >= m_text.size() || boxOf(at).isEmpty())
-        return false;
+        return {QStringLiteral("no box")};
     const char16_t read = m_text[at].unicode();
     if (read == drawn || !isIdeograph(drawn) || !isIdeograph(read))
-        return false;
-    const Likeness toDrawn = likeness(at, drawn);
-    if (toDrawn.size > kMostSizeApart || toDrawn.shape > kMostShapeApart)
-        return false;
-    const Likeness toRead = likeness(at, read);
-    if (toRead.shape - toDrawn.shape < kNearerBy || toRead.shape < toDrawn.shape * kNearerTimes)
-        return false;
-    return neighbourAgrees(at);
+        return {QStringLiteral("not two ideographs")};
+    // A line whose glyphs look like what was read there in none of the faces and sizes is a
+    // line whose boxes may stand one glyph off: on dev such a line's only guard against a
+    // neighbour's glyph was the neighbour check.
+    if (drawingOf(m_lines[at]).face < 0)
+        return {QStringLiteral("line's face unknown")};
+    QStringList failed;
+    kNearerLarge.check(likeness(at, drawn), likeness(at, read), QStringLiteral("large"), failed);
+    kNearerAsDrawn.check(likenessAsDrawn(at, drawn), likenessAsDrawn(at, read),
+                         QStringLiteral("line's face"), failed);
+    if (!neighbourAgrees(at))
+        failed << QStringLiteral("neighbours");
+    return failed;
 }
 
 bool DrawnCharacters::neighbourAgrees(qsizetype at) const
@@ -185,7 +303,11 @@ bool DrawnCharacters::neighbourAgrees(qsizetype at) const
         return -1;
     };
     for (const qsizetype i : {nearest(-1), nearest(1)}) {
-        if (i >= 0 && likeness(i, m_text[i].unicode()).shape <= kNeighbourApart)
+        if (i < 0)
+            continue;
+        const char16_t read = m_text[i].unicode();
+        if (likenessAsDrawn(i, read).shape <= kNeighbourApart ||
+            likeness(i, read).shape <= kNeighbourApart)
             return true;
     }
     return false;

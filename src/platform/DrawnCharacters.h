@@ -3,9 +3,12 @@
 #include "base/GlyphCheck.h"
 #include "platform/ReadGlyphs.h"
 
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -30,14 +33,22 @@ public:
 
     // Whether the picture draws `drawn` at the text's character `at`, clearly rather than the
     // character read there. False where `at` has no box of its own (a character the tidying
-    // wrote, or one the recogniser read as part of a longer symbol), and for any but Chinese
-    // characters.
+    // wrote, or one the recogniser read as part of a longer symbol), for any but Chinese
+    // characters, and on a line whose face and size its glyphs do not tell (or of a picture
+    // whose scale is not known).
     bool shows(qsizetype at, char16_t drawn) const;
+    // Why shows() is false: the conditions that failed (empty when it is true), for measuring.
+    QStringList refusal(qsizetype at, char16_t drawn) const;
     // Where the text's character `at` was read, in the picture the recogniser saw; empty where
     // it has no box of its own.
     QRect boxOf(qsizetype at) const { return m_boxes.value(at); }
-    // The glyph at `at` against `character`; far apart where there is no glyph to compare.
+    // The glyph at `at` against `character` drawn large in the nearest of the machine's faces;
+    // far apart where there is no glyph to compare.
     Likeness likeness(qsizetype at, char16_t character) const;
+    // The same against `character` drawn in the face and at the size the glyphs of its line
+    // were drawn in (the size on the screen, enlarged as the picture was); far apart where the
+    // line does not tell them or the glyphs' scale is not known.
+    Likeness likenessAsDrawn(qsizetype at, char16_t character) const;
     // Whether a Chinese character next to `at` on its line looks like what was read there: the
     // boxes around `at` stand on their own glyphs, not one glyph on.
     bool neighbourAgrees(qsizetype at) const;
@@ -46,7 +57,16 @@ public:
     static GlyphCheck checkFor(std::shared_ptr<const DrawnCharacters> drawn);
 
 private:
+    // The face and size a line was drawn in, as far as its glyphs tell; face -1 where they do
+    // not tell it.
+    struct Drawing {
+        int face = -1;
+        int pixels = 0;
+    };
+
     void align(const QList<ReadGlyph> &symbols);
+    Drawing drawingOf(int line) const;
+    Drawing identify(int line) const;
     // Each symbol's line, and the size of that line's glyphs.
     void measureLines(const QList<ReadGlyph> &symbols, QList<double> &sizes,
                       QList<int> &lines) const;
@@ -56,4 +76,7 @@ private:
     QList<QRect> m_boxes;  // one for each character of m_text, empty where it has none
     QList<double> m_sizes; // the glyph size of each character's line: its ideographs' median
     QList<int> m_lines;    // the line of each character's symbol, -1 where it has none
+    double m_scale = 0;
+    mutable QMutex m_mutex; // guards m_drawings: the check may be asked from any thread
+    mutable QHash<int, Drawing> m_drawings;
 };

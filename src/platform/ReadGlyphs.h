@@ -18,5 +18,8 @@ struct ReadGlyph {
 struct ReadGlyphs {
     QImage prepared;
     QList<ReadGlyph> symbols;
+    // How many times larger `prepared` is than the picture as it was given (0: not known). The
+    // page's glyphs were drawn that many times smaller, at the size a comparison draws them.
+    double scale = 0;
     bool isEmpty() const { return symbols.isEmpty(); }
 };

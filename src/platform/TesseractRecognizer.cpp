@@ -105,7 +105,9 @@ QString TesseractRecognizer::readUntidied(const QImage &picture, int way)
     const QImage image = prepared(picture, way);
     if (image.isNull() || image.width() < 3 || image.height() < 3)
         return {};
-    return readPrepared(image);
+    const QString text = readPrepared(image);
+    m_lastGlyphs.scale = double(image.width()) / double(picture.width());
+    return text;
 }
 
 QImage TesseractRecognizer::prepared(const QImage &picture, int way)

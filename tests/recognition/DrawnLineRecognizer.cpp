@@ -46,6 +46,7 @@ QString DrawnLineRecognizer::readOtherWay(const QImage &, int way)
     m_last = {};
     if (m_waysWithSymbols.contains(way)) {
         m_last.prepared = m_picture;
+        m_last.scale = 1.0; // the line is read as drawn, not enlarged
         for (qsizetype k = 0; k < text.size() && k < m_cells.size(); ++k)
             m_last.symbols.append({QString(text[k]), m_cells[k]});
     }
