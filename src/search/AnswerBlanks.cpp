@@ -5,7 +5,8 @@ namespace {
 // Zero-width spaces and joiners, U+FEFF: what pages put between characters, taking no room.
 bool isFormat(QChar c)
 {
-    return c.category() == QChar::Other_Format;
+    // None comes before the soft hyphen: most units need no look into the tables.
+    return c.unicode() >= 0xAD && c.category() == QChar::Other_Format;
 }
 
 // Blanks, line breaks and invisible format characters.
