@@ -386,9 +386,17 @@ int main(int argc, char **argv)
         return c->drawnAsked < 1 ? c->drawnRead / std::max(c->drawnAsked, 1e-3)
                                  : c->toRead / std::max(c->toAsked, 1e-3);
     };
+    // A refusal before any comparison (no box, the line's face not told) says nothing of how
+    // near the glyph came: those go last.
+    const auto failures = [](const Case *c) {
+        const bool compared = !c->refusal.isEmpty() && c->refusal.front() != u"no box" &&
+                              c->refusal.front() != u"line's face unknown" &&
+                              c->refusal.front() != u"not two ideographs";
+        return c->refusal.isEmpty() ? 0 : compared ? int(c->refusal.size()) : 100;
+    };
     std::sort(negatives.begin(), negatives.end(), [&](const Case *a, const Case *b) {
-        if (a->refusal.size() != b->refusal.size())
-            return a->refusal.size() < b->refusal.size();
+        if (failures(a) != failures(b))
+            return failures(a) < failures(b);
         return nearer(a) > nearer(b);
     });
     std::printf(
