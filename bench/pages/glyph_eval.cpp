@@ -15,6 +15,7 @@
 //
 // --readings FILE keeps each picture's symbols per way, so that a change to shows() is measured
 // without reading the pictures again (their prepared pictures are made anew from the files).
+#include "KeptGlyphs.h"
 #include "platform/DrawnCharacters.h"
 #include "platform/RecognizedText.h"
 #include "platform/TesseractRecognizer.h"
@@ -185,37 +186,21 @@ public:
         if (!m_kept.contains(key)) {
             *untidied = recognizer.readUntidied(picture, way);
             const ReadGlyphs g = recognizer.lastGlyphs();
-            QJsonArray symbols;
-            for (const ReadGlyph &s : g.symbols)
-                symbols.append(
-                    QJsonArray{s.text, s.box.x(), s.box.y(), s.box.width(), s.box.height()});
-            m_kept.insert(key, QJsonObject{{u"text"_qs, *untidied}, {u"symbols"_qs, symbols}});
+            m_kept.insert(key, QJsonObject{{u"text"_qs, *untidied},
+                                           {u"symbols"_qs, KeptGlyphs::toJson(g.symbols)}});
             m_changed = true;
             return g;
         }
         const QJsonObject kept = m_kept.value(key).toObject();
         *untidied = kept.value(u"text"_qs).toString();
-        ReadGlyphs g;
-        for (const QJsonValue &v : kept.value(u"symbols"_qs).toArray()) {
-            const QJsonArray s = v.toArray();
-            g.symbols.append(
-                {s[0].toString(), QRect(s[1].toInt(), s[2].toInt(), s[3].toInt(), s[4].toInt())});
-        }
-        if (!g.symbols.isEmpty()) {
-            g.prepared = TesseractRecognizer::prepared(picture, way);
-            g.scale = double(g.prepared.width()) / double(picture.width());
-        }
-        return g;
+        return KeptGlyphs::fromJson(kept.value(u"symbols"_qs).toArray(), picture, way);
     }
 
     void save()
     {
         if (!m_changed || m_path.isEmpty())
             return;
-        QFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write %s", qPrintable(m_path));
-        file.write(QJsonDocument(m_kept).toJson(QJsonDocument::Compact));
+        KeptGlyphs::write(m_path, m_kept);
         m_changed = false;
     }
 

@@ -31,6 +31,7 @@
 // lookup is measured in seconds. The times then add the kept reading times to the lookups'
 // own, and the choice among readings runs on that clock; final figures are taken without it.
 // PAGE_EVAL_NO_GLYPHS=1 looks pictures up without the check of their glyphs, to compare.
+#include "KeptGlyphs.h"
 #include "data/BankConnection.h"
 #include "data/BankQuery.h"
 #include "data/TDataModule1.h"
@@ -227,10 +228,7 @@ public:
     {
         if (!m_changed)
             return;
-        QFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write %s", qPrintable(m_path));
-        file.write(QJsonDocument(m_kept).toJson(QJsonDocument::Compact));
+        KeptGlyphs::write(m_path, m_kept);
         m_changed = false;
     }
 
@@ -246,29 +244,17 @@ private:
                 way == 0 ? m_recognizer.read(picture) : m_recognizer.readOtherWay(picture, way);
             const qint64 ms = clock.elapsed();
             m_lastGlyphs = m_recognizer.lastGlyphs();
-            QJsonArray symbols;
-            for (const ReadGlyph &g : m_lastGlyphs.symbols) {
-                symbols.append(
-                    QJsonArray{g.text, g.box.x(), g.box.y(), g.box.width(), g.box.height()});
-            }
             ways.insert(key,
-                        QJsonObject{{u"text"_qs, text}, {u"ms"_qs, ms}, {u"symbols"_qs, symbols}});
+                        QJsonObject{{u"text"_qs, text},
+                                    {u"ms"_qs, ms},
+                                    {u"symbols"_qs, KeptGlyphs::toJson(m_lastGlyphs.symbols)}});
             m_kept.insert(m_picture, ways);
             m_changed = true;
             // Read now: the caller's clock has counted it already.
             return text;
         }
         const QJsonObject kept = ways.value(key).toObject();
-        m_lastGlyphs = {};
-        for (const QJsonValue &v : kept.value(u"symbols"_qs).toArray()) {
-            const QJsonArray s = v.toArray();
-            m_lastGlyphs.symbols.append(
-                {s[0].toString(), QRect(s[1].toInt(), s[2].toInt(), s[3].toInt(), s[4].toInt())});
-        }
-        if (!m_lastGlyphs.isEmpty()) {
-            m_lastGlyphs.prepared = TesseractRecognizer::prepared(picture, way);
-            m_lastGlyphs.scale = double(m_lastGlyphs.prepared.width()) / picture.width();
-        }
+        m_lastGlyphs = KeptGlyphs::fromJson(kept.value(u"symbols"_qs).toArray(), picture, way);
         m_keptMs += kept.value(u"ms"_qs).toInteger();
         return kept.value(u"text"_qs).toString();
     }
