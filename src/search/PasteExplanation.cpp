@@ -213,9 +213,10 @@ bool digitReadAsMark(const PastedText &paste, qsizetype at, QStringView own)
 // Marks every place where one of the row's own texts stands in what is left of the paste,
 // the longest texts first, so that "不超过30年" is taken whole before "30" could be. True when
 // at least two of the row's options stand in the paste, each first seen after the one stored
-// before it: the page letters them as the row does. With `unsure`, an option may be taken
-// with one character for the picture to settle (see misreadOption): *unsure is set to the loose
-// place of that character, and *drawn to the option's character there.
+// before it: the page letters them as the row does. With `unsure` (-1 on entry), one option may
+// be taken with one character for the picture to settle (see misreadOption): *unsure is set to
+// the loose place of that character, and *drawn to the option's character there. One only: the
+// picture is asked about that one place, so a second such option would be taken unasked.
 bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource source,
                   const BigramIndex *bankPairs, std::vector<char16_t> &taken, bool *forgave,
                   bool *allSeen, qsizetype *unsure, char16_t *drawn)
@@ -315,7 +316,7 @@ bool markOwnTexts(const PastedText &paste, const Question &row, PasteSource sour
             qsizetype k = -1;
             if (!mayTake(at, at + text.size()) ||
                 !misreadOption(text, QStringView(loose).mid(at, text.size()), marked[index],
-                               bankPairs, unsure ? &k : nullptr))
+                               bankPairs, unsure && *unsure < 0 ? &k : nullptr))
                 continue;
             std::fill(taken.begin() + at, taken.begin() + at + text.size(), kOwnText);
             firstSeen[index] = at;
